@@ -1,0 +1,32 @@
+#include "platform/UserMessage.h"
+
+#include "platform/Exceptions.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <mutex>
+
+namespace {
+std::mutex gMutex;
+MessageHandler gHandler;
+}
+
+void SetMessageHandler(MessageHandler handler)
+{
+    std::lock_guard lock(gMutex);
+    gHandler = std::move(handler);
+}
+
+void ShowMessage(const QString& text)
+{
+    auto* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        throw ThreadAccessingUIException("A message was asked for off the main thread: " + text.toStdString());
+    MessageHandler handler;
+    {
+        std::lock_guard lock(gMutex);
+        handler = gHandler;
+    }
+    if (handler)
+        handler(text);
+}
