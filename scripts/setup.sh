@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 if [ "${VANTOREL_SKIP_APT:-0}" != 1 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends \
+  apt-get install -y -qq \
     g++ clang cmake ninja-build pkg-config \
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
     libfftw3-dev libsqlite3-dev libgif-dev \
