@@ -1,0 +1,43 @@
+// Run-time state that the processing thread shares with the main thread. App owns the one
+// instance; the worker only ever reaches it through these atomics and the guarded queue.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <mutex>
+
+struct RunFlags {
+    std::atomic<bool> shouldStopProcessingCurrentFile{false};
+    std::atomic<bool> shouldStopProcessingAllFiles{false};
+    std::atomic<bool> autoProcessWindowOpen{false};
+
+    // The directory watcher's hand-over: recordings waiting to be processed, and its message.
+    void QueueNewFile(const QString& path)
+    {
+        std::lock_guard lock(mutex_);
+        autoProcessNewFiles_.append(path);
+    }
+    QStringList TakeNewFiles()
+    {
+        std::lock_guard lock(mutex_);
+        QStringList out;
+        out.swap(autoProcessNewFiles_);
+        return out;
+    }
+    void SetMessage(const QString& text)
+    {
+        std::lock_guard lock(mutex_);
+        autoProcessMessage_ = text;
+    }
+    QString Message() const
+    {
+        std::lock_guard lock(mutex_);
+        return autoProcessMessage_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QStringList autoProcessNewFiles_;
+    QString autoProcessMessage_;
+};
