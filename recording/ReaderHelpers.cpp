@@ -64,6 +64,11 @@ int64_t UtcOffsetSeconds(int64_t hours)
     return hours * 3600;
 }
 
+double FiniteOrZero(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
 void ReadWaveFormatFields(RecordingFileClass& rec, const MemoryBlock& header)
 {
     rec.filelength = header.UInt32Value(4);
@@ -160,6 +165,13 @@ uint64_t SeekToDataStart(RecordingFileClass& rec, uint64_t dataStart)
         pos = dataStart > UINT64_MAX - uint64_t(offset) ? UINT64_MAX : dataStart + uint64_t(offset);
     rec.ReadStream->SetPosition(pos);
     return rec.ReadStream->Position();
+}
+
+uint64_t RecordingStreamLength(const RecordingFileClass& rec)
+{
+    if (!rec.ReadStream)
+        throw NilObjectException("The recording has no open stream");
+    return rec.ReadStream->Length();
 }
 
 double FindAuxiKeyValue(const QString& text, const QString& key, int skip, Qt::CaseSensitivity cs)

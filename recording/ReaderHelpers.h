@@ -35,6 +35,8 @@ uint64_t SaturatingSub(uint64_t a, uint64_t b);
 int64_t WholeSeconds(double amount, double rate);
 // hours x 3600, with the hours held to a range that cannot overflow.
 int64_t UtcOffsetSeconds(int64_t hours);
+// A header Double that is not a finite number (garbage bytes) counts as 0.
+double FiniteOrZero(double v);
 
 // ---- WAV format chunk -------------------------------------------------------------------
 
@@ -77,6 +79,8 @@ int64_t SecondsBetween(uint64_t start, uint32_t end);
 // ReadStream.Position = dataStart + settings.prefsDataOffset (never below 0); returns the
 // position read back. The caller stores it in dataStartPositon where its format does.
 uint64_t SeekToDataStart(RecordingFileClass& rec, uint64_t dataStart);
+// The length in bytes of the recording's open stream (NilObjectException when none).
+uint64_t RecordingStreamLength(const RecordingFileClass& rec);
 
 // ---- SDR Console key=value text ---------------------------------------------------------
 

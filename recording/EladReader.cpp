@@ -1,0 +1,36 @@
+// ELAD recordings: a 16-byte format chunk, an "auxi" chunk with SYSTEMTIME start and end,
+// centre and bandwidth at fixed offsets, an "elad" chunk, then the data chunk. The data runs
+// from its start to the end of the file, whatever the data chunk's length says.
+#include "recording/RecordingFileClass.h"
+
+#include "platform/Numbers.h"
+#include "platform/UserMessage.h"
+#include "recording/ReaderHelpers.h"
+
+#include <algorithm>
+
+void RecordingFileClass::OpenEladFile(const MemoryBlock& header, int64_t firstChunkLength, int64_t secondChunkLength)
+{
+    readerName = QStringLiteral("OpenEladFile");
+    const uint64_t chunks = uint64_t(std::max<int64_t>(firstChunkLength, 0)) + uint64_t(std::max<int64_t>(secondChunkLength, 0));
+    // A data chunk header beyond the header block is as wrong as a misnamed one.
+    if (!HasDataChunkAt(header, chunks + 52)) {
+        ShowMessage(QStringLiteral("Bad data chunk ID"));
+        return;
+    }
+    const uint64_t dataStart = chunks + 60;
+    ReadWaveFormatFields(*this, header);
+    data_len = SaturatingSub(RecordingStreamLength(*this), dataStart);
+
+    const SystemTime start = ReadSystemTime(header, 44);
+    const SystemTime end = ReadSystemTime(header, 60);
+    dt1 = HeaderDate(start);
+    dt2 = HeaderDate(end);
+    CenterFreq = header.UInt32Value(76);
+    Bandwidth = header.UInt32Value(88);
+    startTimestamp = HeaderTimeToUnix(start, settings.prefsUtcOffset);
+    endTimestamp = uint32_t(HeaderTimeToUnix(end, settings.prefsUtcOffset));
+    numberSeconds = SecondsBetween(startTimestamp, endTimestamp);
+    dataStartPositon = SeekToDataStart(*this, dataStart);
+    avg_bytes_per_sec = ToUInt64(samples_per_sec * (bits_per_sample == 16 ? 4 : 6));
+}
