@@ -1,0 +1,55 @@
+// Decoding interleaved I/Q pairs of the three recorded widths to complex floats at one scale
+// (integer full scale and float full scale both become 1.0).
+#pragma once
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+
+namespace karvel {
+
+using Complex = std::complex<float>;
+
+enum class SampleWidth { Int16 = 2, Int24 = 3, Float32 = 4 };
+
+inline size_t BytesPerPair(SampleWidth w)
+{
+    return 2 * static_cast<size_t>(w);
+}
+
+inline float DecodeValue(const uint8_t* p, SampleWidth w)
+{
+    switch (w) {
+    case SampleWidth::Int16: {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return v * (1.0f / 32768.0f);
+    }
+    case SampleWidth::Int24: {
+        int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8
+                                         | static_cast<uint32_t>(p[2]) << 16);
+        if (v & 0x800000)
+            v -= 0x1000000;
+        return v * (1.0f / 8388608.0f);
+    }
+    case SampleWidth::Float32: {
+        float v;
+        std::memcpy(&v, p, 4);
+        // Garbage floats must not spread NaN or infinity over a whole spectrum.
+        constexpr float kLimit = 1e9f;
+        if (!std::isfinite(v))
+            return 0.0f;
+        return std::fmax(-kLimit, std::fmin(kLimit, v));
+    }
+    }
+    return 0.0f;
+}
+
+inline Complex DecodePair(const uint8_t* p, SampleWidth w)
+{
+    size_t half = static_cast<size_t>(w);
+    return {DecodeValue(p, w), DecodeValue(p + half, w)};
+}
+
+} // namespace karvel

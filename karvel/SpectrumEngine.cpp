@@ -1,0 +1,194 @@
+#include "SpectrumEngine.h"
+
+#include "karvel.h"
+#include "Levels.h"
+#include "SysLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+namespace karvel {
+
+namespace {
+
+constexpr double kSilenceDb = -1000.0; // a bin holding exactly nothing
+
+void LogLine(const char* format, auto... args)
+{
+    char line[200];
+    std::snprintf(line, sizeof line, format, args...);
+    Log().Append(line);
+}
+
+} // namespace
+
+void SpectrumEngine::Reset()
+{
+    work_.reset();
+    std::vector<Complex>().swap(history_);
+    historyNext_ = 0;
+    plan_ = nullptr;
+    n_ = 0;
+    haveSpectrum_ = false;
+}
+
+int32_t SpectrumEngine::SetUp(int32_t fftSize, int32_t rate, bool continueStream)
+{
+    std::lock_guard lock(mutex_);
+    if (fftSize < KARVEL_MIN_FFT_SIZE || fftSize > KARVEL_MAX_FFT_SIZE) {
+        LogLine("FFT set-up refused: %d points", fftSize);
+        return KARVEL_BAD_ARGUMENT;
+    }
+    const size_t n = static_cast<size_t>(fftSize);
+    haveSpectrum_ = false;
+    rate_ = rate;
+    try {
+        if (n != n_) {
+            Reset();
+            work_.reset(fftwf_alloc_complex(n));
+            if (!work_)
+                throw std::bad_alloc();
+            window_.Resize(n);
+            plan_ = planner_.PlanFor(fftSize, work_.get());
+            if (!plan_)
+                throw std::bad_alloc();
+            n_ = n;
+            referenceDb_ = 20.0 * std::log10(static_cast<double>(n) * BlackmanHarrisWindow::kCoherentGain);
+        } else if (!continueStream) {
+            std::vector<Complex>().swap(history_);
+            historyNext_ = 0;
+        }
+    } catch (const std::bad_alloc&) {
+        Reset();
+        LogLine("FFT set-up failed: not enough memory for %d points", fftSize);
+        return KARVEL_NO_MEMORY;
+    }
+    LogLine("FFT set up: %d points, %d pairs/s%s", fftSize, rate, continueStream ? ", stream continued" : "");
+    return rate > 0 ? KARVEL_OK : KARVEL_NOT_READY;
+}
+
+void SpectrumEngine::LoadWholeBlock(const uint8_t* pairs, SampleWidth width)
+{
+    const size_t step = BytesPerPair(width);
+    auto* work = reinterpret_cast<Complex*>(work_.get());
+    for (size_t i = 0; i < n_; ++i)
+        work[i] = DecodePair(pairs + i * step, width);
+    if (!history_.empty()) {
+        std::copy(work, work + n_, history_.begin());
+        historyNext_ = 0;
+    }
+    for (size_t i = 0; i < n_; ++i)
+        work[i] *= window_[i];
+}
+
+void SpectrumEngine::AppendToHistory(const uint8_t* pairs, size_t count, SampleWidth width)
+{
+    if (history_.empty()) {
+        history_.assign(n_, Complex{}); // the stream's start: older pairs are zeros
+        historyNext_ = 0;
+    }
+    const size_t step = BytesPerPair(width);
+    for (size_t i = 0; i < count; ++i) {
+        history_[historyNext_] = DecodePair(pairs + i * step, width);
+        historyNext_ = historyNext_ + 1 == n_ ? 0 : historyNext_ + 1;
+    }
+    // Oldest pair first: the ring from the next slot round to the one before it.
+    auto* work = reinterpret_cast<Complex*>(work_.get());
+    const size_t tail = n_ - historyNext_;
+    for (size_t i = 0; i < tail; ++i)
+        work[i] = history_[historyNext_ + i] * window_[i];
+    for (size_t i = 0; i < historyNext_; ++i)
+        work[tail + i] = history_[i] * window_[tail + i];
+}
+
+int32_t SpectrumEngine::Insert(int32_t fftSize, const void* pairs, int32_t newPairs, SampleWidth width)
+{
+    std::lock_guard lock(mutex_);
+    if (n_ == 0) {
+        LogLine("FFT insert ignored: no set-up");
+        return KARVEL_NOT_READY;
+    }
+    if (!pairs || newPairs < 0 || fftSize != static_cast<int32_t>(n_)) {
+        LogLine("FFT insert refused: %d points, %d new pairs (set up for %zu)", fftSize, newPairs, n_);
+        return KARVEL_BAD_ARGUMENT;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(pairs);
+    try {
+        if (newPairs == 0 || static_cast<size_t>(newPairs) >= n_)
+            LoadWholeBlock(bytes, width);
+        else
+            AppendToHistory(bytes, static_cast<size_t>(newPairs), width);
+    } catch (const std::bad_alloc&) {
+        haveSpectrum_ = false;
+        LogLine("FFT insert failed: not enough memory for the history of %zu points", n_);
+        return KARVEL_NO_MEMORY;
+    }
+    fftwf_execute_dft(plan_, work_.get(), work_.get());
+    haveSpectrum_ = true;
+    return KARVEL_OK;
+}
+
+double SpectrumEngine::BinDb(int64_t signedBin) const
+{
+    const int64_t n = static_cast<int64_t>(n_);
+    const fftwf_complex& x = work_.get()[signedBin < 0 ? signedBin + n : signedBin];
+    double power = static_cast<double>(x[0]) * x[0] + static_cast<double>(x[1]) * x[1];
+    return power > 0 ? 10.0 * std::log10(power) - referenceDb_ : kSilenceDb;
+}
+
+// The value of one span, both in bins: the peak of the bins whose centres lie in
+// [centre - span/2, centre + span/2), else interpolated at the centre, else the floor.
+int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor) const
+{
+    const double half = static_cast<double>(n_ / 2); // bins run from -half to half - 1
+    double lo = centre - span / 2, hi = centre + span / 2;
+    if (lo > hi)
+        std::swap(lo, hi);
+    double first = std::max(std::ceil(lo), -half);
+    double last = std::min(std::ceil(hi) - 1, half - 1);
+    if (first <= last) {
+        double peak = kSilenceDb;
+        for (auto k = static_cast<int64_t>(first), end = static_cast<int64_t>(last); k <= end; ++k)
+            peak = std::max(peak, BinDb(k));
+        return LevelFromDb(peak);
+    }
+    if (!(centre >= -half - 0.5 && centre <= half - 0.5))
+        return floor;
+    double x = std::clamp(centre, -half, half - 1);
+    double k0 = std::min(std::floor(x), half - 2);
+    double frac = x - k0;
+    auto k = static_cast<int64_t>(k0);
+    return LevelFromDb((1 - frac) * BinDb(k) + frac * BinDb(k + 1));
+}
+
+int32_t SpectrumEngine::Draw(int32_t count, int32_t low, int64_t high, int16_t* values, double lower)
+{
+    if (count < 1 || !values)
+        return KARVEL_BAD_ARGUMENT;
+    const int16_t floor = LevelFromDb(lower);
+    auto put = [values](int32_t i, int16_t v) { std::memcpy(values + i, &v, sizeof v); };
+
+    std::lock_guard lock(mutex_);
+    if (!haveSpectrum_ || rate_ <= 0) {
+        for (int32_t i = 0; i < count; ++i)
+            put(i, floor);
+        return KARVEL_NOT_READY;
+    }
+    const double binHz = static_cast<double>(rate_) / static_cast<double>(n_);
+    const double stepHz = (static_cast<double>(high) - low) / count;
+    for (int32_t i = 0; i < count; ++i) {
+        double centreHz = low + i * stepHz;
+        put(i, ValueAt(centreHz / binHz, stepHz / binHz, floor));
+    }
+    return KARVEL_OK;
+}
+
+SpectrumEngine& Engine()
+{
+    static SpectrumEngine engine;
+    return engine;
+}
+
+} // namespace karvel

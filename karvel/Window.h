@@ -1,0 +1,23 @@
+// The periodic 4-term Blackman-Harris window (highest sidelobe -92 dB). Only the first half
+// is stored: the window is symmetric, w[n] = w[N - n], which halves its memory at 32M points.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace karvel {
+
+class BlackmanHarrisWindow {
+public:
+    static constexpr double kCoherentGain = 0.35875;
+
+    void Resize(size_t n);
+    size_t Size() const { return n_; }
+    float operator[](size_t i) const { return half_[i <= n_ / 2 ? i : n_ - i]; }
+
+private:
+    size_t n_ = 0;
+    std::vector<float> half_;
+};
+
+} // namespace karvel
