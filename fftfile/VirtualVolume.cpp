@@ -1,0 +1,147 @@
+#include "fftfile/VirtualVolume.h"
+
+#include "fftfile/ChunkStore.h"
+#include "fftfile/SqliteStatement.h"
+#include "platform/Exceptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The database connection, closed unless handed on.
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() { sqlite3_close_v2(db); }
+    sqlite3* Release() { return std::exchange(db, nullptr); }
+};
+
+int64_t PragmaValue(sqlite3* db, const char* sql)
+{
+    SqliteStatement s(db, sql);
+    SqliteUse use(s);
+    return s.Step() ? s.Int64(0) : 0;
+}
+
+// A file's schema is not trusted: no view, trigger or function of its own runs for us.
+void Harden(sqlite3* db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+}
+
+void Configure(sqlite3* db)
+{
+    sqlite3_busy_timeout(db, 5000);
+    SqliteExec(db, "PRAGMA synchronous = FULL");
+    SqliteExec(db, "PRAGMA cache_size = -32768");
+}
+
+bool HasOurTables(sqlite3* db)
+{
+    SqliteStatement s(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('child', 'chunk')");
+    SqliteUse use(s);
+    return s.Step() && s.Int64(0) == 2;
+}
+
+const char* const kSchema = R"(
+CREATE TABLE child(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,
+                   length INTEGER NOT NULL);
+CREATE TABLE chunk(slot INTEGER PRIMARY KEY, data BLOB NOT NULL);
+)";
+
+} // namespace
+
+VirtualVolume::VirtualVolume(Token, const QString& path, std::unique_ptr<ChunkStore> store)
+    : path_(path), store_(std::move(store))
+{
+}
+
+VirtualVolume::~VirtualVolume() = default;
+
+std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return nullptr;
+    // A journal left by a killed run of an earlier file of this name would otherwise be
+    // taken for this new file's and "rolled back" into it.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + suffix);
+
+    Connection c;
+    const QByteArray native = QFile::encodeName(path);
+    if (sqlite3_open_v2(native.constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK)
+        return nullptr;
+    try {
+        Harden(c.db);
+        SqliteExec(c.db, "PRAGMA page_size = 8192");
+        SqliteExec(c.db, "PRAGMA journal_mode = DELETE");
+        Configure(c.db);
+        SqliteExec(c.db, "BEGIN");
+        SqliteExec(c.db, ("PRAGMA application_id = " + std::to_string(int32_t(ApplicationId))).c_str());
+        SqliteExec(c.db, ("PRAGMA user_version = " + std::to_string(FormatVersion)).c_str());
+        SqliteExec(c.db, kSchema);
+        SqliteExec(c.db, "COMMIT");
+        auto store = std::make_unique<ChunkStore>(c.Release());
+        return std::make_shared<VirtualVolume>(Token{}, path, std::move(store));
+    } catch (const IOException&) {
+        sqlite3_close_v2(c.Release());
+        QFile::remove(path);
+        return nullptr;
+    }
+}
+
+std::shared_ptr<VirtualVolume> VirtualVolume::Open(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    Connection c;
+    const QByteArray native = QFile::encodeName(path);
+    if (sqlite3_open_v2(native.constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
+        return nullptr;
+    try {
+        Harden(c.db);
+        // Checked before anything else is asked of the file, and nothing is written to a
+        // file that turns out not to be ours.
+        if (uint32_t(PragmaValue(c.db, "PRAGMA application_id")) != ApplicationId)
+            return nullptr;
+        if (PragmaValue(c.db, "PRAGMA user_version") != FormatVersion || !HasOurTables(c.db))
+            return nullptr;
+        Configure(c.db);
+        auto store = std::make_unique<ChunkStore>(c.Release());
+        store->Count();
+        return std::make_shared<VirtualVolume>(Token{}, path, std::move(store));
+    } catch (const IOException&) {
+        return nullptr;
+    }
+}
+
+bool VirtualVolume::IsWritable() { return store_->IsWritable(); }
+
+int64_t VirtualVolume::Count() { return store_->Count(); }
+
+std::optional<VirtualFile> VirtualVolume::ChildAt(int64_t index)
+{
+    const auto child = store_->ChildAt(index);
+    if (!child)
+        return std::nullopt;
+    return VirtualFile(shared_from_this(), child->second);
+}
+
+QStringList VirtualVolume::ChildNames() { return store_->Names(); }
+
+VirtualFile VirtualVolume::Child(const QString& name) { return VirtualFile(shared_from_this(), name); }
+
+void VirtualVolume::Flush() { store_->Commit(); }
+
+bool VirtualVolume::CommitIfDue() { return store_->CommitIfDue(); }
+
+void VirtualVolume::SetCommitInterval(std::chrono::milliseconds interval) { store_->SetCommitInterval(interval); }
+
+void VirtualVolume::Close() { store_->Close(); }

@@ -1,0 +1,76 @@
+// The FFT file's container: one SQLite database file holding named files (children) at
+// its root, listed in the order they were created.
+//
+// Durability: everything written since the last commit is one open transaction. Flush()
+// commits; a write also commits when the open transaction is older than the commit
+// interval (two seconds unless set), and CommitIfDue() does the same without writing,
+// for a run that pauses. The journal is a rollback journal (journal_mode DELETE,
+// synchronous FULL): a killed process leaves a journal that the next open rolls back, so
+// a reopened file holds exactly what was last committed, and after a clean close the FFT
+// file is again the one file. One commit every few seconds makes the extra sync of FULL
+// cost nothing worth counting.
+//
+// Threads: a container may be used from any thread; every call is serialised by one
+// internal mutex. A stream on a child belongs to one thread at a time. A processing run
+// owns its container and its streams; the main thread opens its own container for
+// viewing.
+#pragma once
+
+#include "fftfile/VirtualFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class ChunkStore;
+
+class VirtualVolume : public std::enable_shared_from_this<VirtualVolume> {
+    struct Token {};
+
+public:
+    // Marks the database as ours; a file without it never opens as a container.
+    static constexpr uint32_t ApplicationId = 0x56544646;
+    static constexpr int FormatVersion = 1;
+
+    // A new, empty container at path. nullptr when path already names a file (the caller
+    // deletes a file it means to replace) or the file cannot be created.
+    static std::shared_ptr<VirtualVolume> Create(const QString& path);
+    // nullptr when path is not a container of ours: missing, empty, garbage, truncated,
+    // another program's database. A file without write permission opens read-only.
+    static std::shared_ptr<VirtualVolume> Open(const QString& path);
+
+    VirtualVolume(Token, const QString& path, std::unique_ptr<ChunkStore> store);
+    // Commits what is left and closes; a failure here is lost, so call Close() or
+    // Flush() first where it must be reported.
+    ~VirtualVolume();
+    VirtualVolume(const VirtualVolume&) = delete;
+    VirtualVolume& operator=(const VirtualVolume&) = delete;
+
+    const QString& Path() const { return path_; }
+    bool IsWritable();
+
+    // Root children, in creation order.
+    int64_t Count();
+    // Counted from 0; no result past the last child.
+    std::optional<VirtualFile> ChildAt(int64_t index);
+    QStringList ChildNames();
+    // A reference by name; the child need not exist (VirtualFile::Exists).
+    VirtualFile Child(const QString& name);
+
+    // Commits: everything written so far survives a crash. IOException on failure.
+    void Flush();
+    // Commits when the open transaction is older than the commit interval.
+    bool CommitIfDue();
+    void SetCommitInterval(std::chrono::milliseconds interval);
+    // Commits and closes; every later use raises IOException.
+    void Close();
+
+    ChunkStore& Store() { return *store_; }
+
+private:
+    QString path_;
+    std::unique_ptr<ChunkStore> store_;
+};
