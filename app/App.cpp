@@ -1,0 +1,75 @@
+#include "app/App.h"
+
+#include "app/BuildSettings.h"
+#include "platform/Numbers.h"
+#include "platform/OSVersion.h"
+#include "platform/UserMessage.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <stdexcept>
+
+App* App::instance_ = nullptr;
+
+static void ShowPlainMessage(const QString& text)
+{
+    QMessageBox box;
+    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setTextFormat(Qt::PlainText); // outside text (file names, file contents) is never markup
+    box.setText(text);
+    box.exec();
+}
+
+App::App(int& argc, char** argv) : QApplication(argc, argv)
+{
+    if (instance_)
+        throw std::logic_error("A second application object was made");
+    instance_ = this;
+    setApplicationName(QStringLiteral("Vantorel"));
+    setApplicationVersion(Version());
+    showCrashDialog = [](const QString&) { return ShowCrashDialog(); };
+    openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    SetMessageHandler(ShowPlainMessage);
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] {
+        Event_CancelClose();
+        Event_Close();
+    });
+}
+
+App::~App()
+{
+    SetMessageHandler({});
+    instance_ = nullptr;
+}
+
+void App::UpdateDebugMessages()
+{
+    while (!debugMsgBuffer.isEmpty())
+        WriteDebugMessage(debugMsgBuffer.takeFirst());
+}
+
+QString App::DateToExcel(const std::optional<CalendarDate>& date)
+{
+    if (!date)
+        return {};
+    const auto two = [](int v) { return FormatNumber(v, QStringLiteral("00")); };
+    return FormatNumber(date->Year(), QStringLiteral("0000")) + u'-' + two(date->Month()) + u'-' + two(date->Day())
+           + u' ' + two(date->Hour()) + u':' + two(date->Minute()) + u':' + two(date->Second());
+}
+
+QString App::GetOSInfo()
+{
+    const OSVersion os = CurrentOSVersion();
+    return OSInfoText(os.name, os.major, os.minor);
+}
+
+RecordingSettings App::RecordingSettingsSnapshot() const
+{
+    RecordingSettings s;
+    s.prefsDataOffset = prefsDataOffset;
+    s.prefsUtcOffset = prefsUtcOffset;
+    s.prefsBandwidthPercent = prefsBandwidthPercent;
+    return s;
+}
+
+void App::StoreBandwidthPercent(double percent) { prefsBandwidthPercent = ClampBandwidthPercent(percent); }

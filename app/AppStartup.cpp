@@ -1,0 +1,37 @@
+// Start-up and quit of the application object.
+#include "app/App.h"
+#include "app/RecentItemsRecord.h"
+
+void App::Event_Open()
+{
+    csvType = {QStringLiteral("CSV File (*.csv)"), QStringLiteral("TEXT"), QStringLiteral("csv")};
+    fftType = {QStringLiteral("FFT File (*.fft)"), QStringLiteral("BINA"), QStringLiteral("fft")};
+    textType = {QStringLiteral("Text File (*.txt)"), QStringLiteral("TEXT"), QStringLiteral("txt")};
+    // Idle sleep only: the display may still sleep. Held until the process ends.
+    SleepDisableHandle.Begin(QStringLiteral("idle:sleep"), QStringLiteral("Vantorel"), QStringLiteral("Sync running"),
+                             QStringLiteral("block"));
+    RunGuarded([this] { ReadPrefs(); });
+    RunGuarded([this] { WritePrefs(); });
+    RunGuarded([this] { CheckForTheLatestVersion(); });
+}
+
+bool App::Event_CancelClose()
+{
+    RunGuarded([this] { WritePrefs(); });
+    return false;
+}
+
+void App::ReadPrefs()
+{
+    recentItemPaths.clear();
+    ReadPrefsFile(prefsLocation.ReadPath(), *this, [this](BinaryStream& in) { return LoadRecentItemsFromPrefs(in); });
+}
+
+void App::WritePrefs()
+{
+    WritePrefsFile(prefsLocation.WritePath(), *this, [this](BinaryStream& out) { SaveRecentItemsToPrefs(out); });
+}
+
+bool App::LoadRecentItemsFromPrefs(BinaryStream& in) { return ReadRecentItemsRecord(in, recentItemPaths); }
+
+void App::SaveRecentItemsToPrefs(BinaryStream& out) { WriteRecentItemsRecord(out, recentItemPaths); }
