@@ -26,8 +26,10 @@ void RecordingFileClass::OpenGqrxFile(const MemoryBlock&, const QString& fileNam
     bits_per_sample = 32;
     data_len = filelength;
 
-    const auto part = [&](int i, int64_t first, int64_t count) { return NameWholeNumber(NameChars(fields[i], first, count)); };
-    const SystemTime start{part(1, 1, 4), part(1, 5, 2), part(1, 7, 2), part(2, 1, 2), part(2, 3, 2), part(2, 5, 2)};
+    const QString& date = fields[1];
+    const QString& time = fields[2];
+    const SystemTime start{NameWholeNumber(date, 1, 4), NameWholeNumber(date, 5, 2), NameWholeNumber(date, 7, 2),
+                           NameWholeNumber(time, 1, 2), NameWholeNumber(time, 3, 2), NameWholeNumber(time, 5, 2)};
     CenterFreq = LeadingNumber(fields[3]);
     numberSeconds = WholeSeconds(double(filelength), double(avg_bytes_per_sec));
     Bandwidth = ToInt64(samples_per_sec);

@@ -30,7 +30,7 @@ void RecordingFileClass::OpenKiwiSDRFile(const MemoryBlock& header, const QStrin
 
     const SystemTime start{NameWholeNumber(dateParts[0]), NameWholeNumber(dateParts[1]), NameWholeNumber(dateParts[2]),
                            NameWholeNumber(dateParts[3]), NameWholeNumber(fields[2]), NameWholeNumber(fields[3])};
-    CenterFreq = LeadingNumber(fields[4]) * 1000;
+    CenterFreq = FiniteOrZero(LeadingNumber(fields[4]) * 1000);
 
     ReadWaveFormatFields(*this, header);
     data_len = header.UInt32Value(40);

@@ -19,6 +19,11 @@ int NameWholeNumber(const QString& text)
     return ToInt32(LeadingNumber(text));
 }
 
+int NameWholeNumber(const QString& text, int64_t first, int64_t count)
+{
+    return NameWholeNumber(NameChars(text, first, count));
+}
+
 QDateTime RecordingCreationTime(const QDateTime& created, const QDateTime& modified, int64_t lengthSeconds)
 {
     return created.isValid() ? created : modified.addSecs(-lengthSeconds);

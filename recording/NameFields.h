@@ -19,6 +19,8 @@ QString NameChars(const QString& text, int64_t first, int64_t count);
 // The number at the start of text as a calendar field, truncated toward zero (0 when there
 // is none; held to the int range, where no real date lies).
 int NameWholeNumber(const QString& text);
+// The same for count characters from position first.
+int NameWholeNumber(const QString& text, int64_t first, int64_t count);
 
 // When the file was made: its creation time, or, on a file system that keeps none, its last
 // change moved back by the recording's length.

@@ -53,12 +53,17 @@ void RecordingFileClass::OpenSDRconnectFile(const MemoryBlock& header, const QSt
     const QStringList fields = SplitRecordingName(fileName);
     if (fields.size() != kFieldCount)
         return;
-    if (fields[0].compare(u"SDRconnect", Qt::CaseInsensitive) != 0 || fields[1].compare(u"IQ", Qt::CaseInsensitive) != 0)
+    const auto is = [](const QString& field, QStringView expected) {
+        return field.compare(expected, Qt::CaseInsensitive) == 0;
+    };
+    if (!is(fields[0], u"SDRconnect") || !is(fields[1], u"IQ"))
         return;
     readerName = QStringLiteral("OpenSDRconnectFile");
 
-    const auto part = [&](int i, int64_t first, int64_t count) { return NameWholeNumber(NameChars(fields[i], first, count)); };
-    const SystemTime start{part(2, 1, 4), part(2, 5, 2), part(2, 7, 2), part(3, 1, 2), part(3, 3, 2), part(3, 5, 2)};
+    const QString& date = fields[2];
+    const QString& time = fields[3];
+    const SystemTime start{NameWholeNumber(date, 1, 4), NameWholeNumber(date, 5, 2), NameWholeNumber(date, 7, 2),
+                           NameWholeNumber(time, 1, 2), NameWholeNumber(time, 3, 2), NameWholeNumber(time, 5, 2)};
     const double frequency = LeadingNumber(fields[4]);
 
     const SDRconnectFormat format = ReadSDRconnectHeader(header, *this);
@@ -72,6 +77,5 @@ void RecordingFileClass::OpenSDRconnectFile(const MemoryBlock& header, const QSt
     numberSeconds = WholeSeconds(double(data_len), double(avg_bytes_per_sec));
     // SDRconnect names its files in UTC.
     SetRecordingTimes(*this, start, 0);
-    SeekToDataStart(*this, kDataStart);
-    dataStartPositon = ReadStream->Position();
+    dataStartPositon = SeekToDataStart(*this, kDataStart);
 }

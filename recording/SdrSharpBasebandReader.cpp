@@ -24,8 +24,9 @@ void RecordingFileClass::OpenSdrSharpBasebandRecorderFile(const MemoryBlock& hea
     ReadWaveFormatFields(*this, header);
     data_len = RecordingStreamLength(*this);
 
-    const auto field = [&](int64_t first, int64_t count) { return NameWholeNumber(NameChars(fileName, first, count)); };
-    const int hour = field(1, 2), minute = field(4, 2), second = field(7, 2);
+    const int hour = NameWholeNumber(fileName, 1, 2);
+    const int minute = NameWholeNumber(fileName, 4, 2);
+    const int second = NameWholeNumber(fileName, 7, 2);
     CenterFreq = LeadingNumber(NameChars(fileName, 10, n - 15));
     numberSeconds = WholeSeconds(double(filelength), double(avg_bytes_per_sec));
     Bandwidth = ToInt64(samples_per_sec);

@@ -21,8 +21,9 @@ void RecordingFileClass::OpenSdrSharpFile(const MemoryBlock& header, const QStri
     ReadWaveFormatFields(*this, header);
     data_len = header.UInt32Value(42);
 
-    const auto field = [&](int64_t first, int64_t count) { return NameWholeNumber(NameChars(fileName, first, count)); };
-    const SystemTime start{field(10, 4), field(14, 2), field(16, 2), field(19, 2), field(21, 2), field(23, 2)};
+    const QString& f = fileName;
+    const SystemTime start{NameWholeNumber(f, 10, 4), NameWholeNumber(f, 14, 2), NameWholeNumber(f, 16, 2),
+                           NameWholeNumber(f, 19, 2), NameWholeNumber(f, 21, 2), NameWholeNumber(f, 23, 2)};
     CenterFreq = LeadingNumber(NameChars(fileName, 27, n - 35));
     numberSeconds = WholeSeconds(double(filelength), double(avg_bytes_per_sec));
     Bandwidth = ToInt64(samples_per_sec);

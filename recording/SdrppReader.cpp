@@ -26,8 +26,10 @@ void RecordingFileClass::OpenSdrppFile(const MemoryBlock& header, const QString&
     // The whole file, header included.
     data_len = filelength;
 
-    const auto part = [&](int i, int64_t first, int64_t count) { return NameWholeNumber(NameChars(fields[i], first, count)); };
-    const SystemTime start{part(3, 7, 4), part(3, 4, 2), part(3, 1, 2), part(2, 1, 2), part(2, 4, 2), part(2, 7, 2)};
+    const QString& time = fields[2]; // HH-mm-ss
+    const QString& date = fields[3]; // dd-MM-yyyy and the extension
+    const SystemTime start{NameWholeNumber(date, 7, 4), NameWholeNumber(date, 4, 2), NameWholeNumber(date, 1, 2),
+                           NameWholeNumber(time, 1, 2), NameWholeNumber(time, 4, 2), NameWholeNumber(time, 7, 2)};
     CenterFreq = LeadingNumber(fields[1]);
     numberSeconds = WholeSeconds(double(filelength), double(avg_bytes_per_sec));
     Bandwidth = ToInt64(samples_per_sec);

@@ -337,6 +337,19 @@ TEST_F(NameReaders, SDRconnectReadsBothLayoutsAndKeepsUtc)
     });
 }
 
+// One record opens a whole batch: an 8-bit file must not inherit the byte rate of the file before.
+TEST_F(NameReaders, SDRconnectKeepsNoByteRateFromAnEarlierRecording)
+{
+    RecordingFileClass rec;
+    OpenInto(rec, Write("SDRconnect_IQ_20240115_203000_1000000.wav", SDRconnectHeader(false, 2000000, 16, 80000000),
+                        kHeaderSize));
+    ASSERT_EQ(rec.avg_bytes_per_sec, 8000000u);
+    OpenInto(rec, Write("SDRconnect_IQ_20240115_203100_1000000.wav", SDRconnectHeader(false, 2000000, 8, 80000000),
+                        kHeaderSize));
+    EXPECT_EQ(rec.avg_bytes_per_sec, 0u);
+    EXPECT_EQ(rec.numberSeconds, 0);
+}
+
 TEST_F(NameReaders, SdrSharpBasebandDatesByTheFileAndTimesByTheName)
 {
     const QString name = "09-30-00_1000000Hz.wav";
