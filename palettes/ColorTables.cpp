@@ -26,15 +26,15 @@ ColorTable Reversed(const ColorTable& table)
 void SetColorMap(const ColorTable& first, const ColorTable& second, const ColorTable& third,
                  const SetColorTableFunction& setColorTable)
 {
-    ColorTable copy1 = Reversed(first);
-    ColorTable copy2 = Reversed(second);
-    ColorTable copy3 = Reversed(third);
+    const ColorTable copy1 = Reversed(first);
+    const ColorTable copy2 = Reversed(second);
+    const ColorTable copy3 = Reversed(third);
     Bound(setColorTable)(1, copy3.data(), copy2.data(), copy1.data());
 }
 
 void RestoreDefaultPalette(const SetColorTableFunction& setColorTable)
 {
-    ColorTables zero;
+    const ColorTables zero;
     Bound(setColorTable)(0, zero.first.data(), zero.second.data(), zero.third.data());
 }
 

@@ -19,10 +19,11 @@ struct ColorTables {
 };
 
 // The library's set_color_table(mode, third, second, first), bound by whoever supplies it at
-// every call (an empty function counts as one that could not be bound). Mode 1 takes the
-// tables; mode 0 returns to the library's default palette. The library copies what it needs.
-using SetColorTableFunction =
-    std::function<void(int32_t mode, uint16_t* third, uint16_t* second, uint16_t* first)>;
+// every call (an empty function counts as one that could not be bound); its result is not
+// used. Mode 1 takes the tables; mode 0 returns to the library's default palette. The library
+// copies what it needs during the call.
+using SetColorTableFunction = std::function<void(int32_t mode, const uint16_t* third,
+                                                 const uint16_t* second, const uint16_t* first)>;
 
 // Makes the three tables the library's palette. The library wants each table highest
 // intensity first, so it gets reversed copies; the caller's tables are left as they were.

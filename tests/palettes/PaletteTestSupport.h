@@ -36,7 +36,7 @@ public:
 
     SetColorTableFunction Function()
     {
-        return [this](int32_t mode, uint16_t* third, uint16_t* second, uint16_t* first) {
+        return [this](int32_t mode, const uint16_t* third, const uint16_t* second, const uint16_t* first) {
             LibraryCall call;
             call.mode = mode;
             std::copy_n(third, kColorTableEntries, call.third.begin());
