@@ -66,11 +66,8 @@ std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
         return nullptr;
-    // A journal left by a killed run of an earlier file of this name would otherwise be
-    // taken for this new file's and "rolled back" into it.
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(path + suffix);
-
+    // A journal left beside it by a killed run of an earlier file of this name is not
+    // taken for this file's: SQLite deletes a journal whose database is empty.
     Connection c;
     const QByteArray native = QFile::encodeName(path);
     if (sqlite3_open_v2(native.constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
