@@ -1,4 +1,5 @@
 #include "app/MainMenuBar.h"
+#include "tests/support/GuiTestApplication.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,15 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "menu-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // One line per item: name, caption, shortcut, role and Index where there is one.
 QStringList Dump(const QMenu* menu)
@@ -56,8 +48,8 @@ public:
 
 class MainMenuBarTest : public ::testing::Test {
 protected:
-    void SetUp() override { Application(); }
-    MainMenuBar& bar = (Application(), MainMenuBar::Shared());
+    MainMenuBar& bar = MainMenuBar::Shared();
+    void TearDown() override { bar.ApplicationHandlers() = MenuHandlers(); }
 
     // A window carrying the bar, shown and in front.
     std::unique_ptr<QMainWindow> FrontWindow(bool withBar = true)
@@ -179,6 +171,7 @@ TEST_F(MainMenuBarTest, ChoiceGoesToFrontWindowThenApplication)
     bar.ApplicationHandlers().AddMenuHandler("EditAboutQuimbrel", [&] { calls << "about"; return true; });
 
     QAction* channel = bar.AppendItem("ChannelsMenu", "ChannelItem", "531 kHz", 3);
+    bar.EnableMenuItems();
     bar.Lookup("HelpShowHelp")->trigger();
     channel->trigger();
     bar.Lookup("ChannelsPreviousChannel")->trigger();
@@ -190,6 +183,7 @@ TEST_F(MainMenuBarTest, ChoiceGoesToFrontWindowThenApplication)
     // A window without handlers of its own in front: the application's answer.
     calls.clear();
     auto plain = FrontWindow(false);
+    bar.EnableMenuItems();
     bar.Lookup("HelpShowHelp")->trigger();
     EXPECT_EQ(calls, QStringList({"app help"}));
     bar.RemoveItemAt("ChannelsMenu", int(bar.Child("ChannelsMenu")->actions().indexOf(channel)));
