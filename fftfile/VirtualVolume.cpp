@@ -76,7 +76,7 @@ std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path)
         return nullptr;
     try {
         Harden(c.db);
-        SqliteExec(c.db, "PRAGMA page_size = 8192");
+        SqliteExec(c.db, "PRAGMA page_size = 16384");
         SqliteExec(c.db, "PRAGMA journal_mode = DELETE");
         Configure(c.db);
         SqliteExec(c.db, "BEGIN");
