@@ -79,8 +79,7 @@ void SpectrumEngine::LoadWholeBlock(const uint8_t* pairs, SampleWidth width)
         std::copy(work, work + n_, history_.begin());
         historyNext_ = 0;
     }
-    for (size_t i = 0; i < n_; ++i)
-        work[i] *= window_[i];
+    window_.ApplyTo(work);
 }
 
 void SpectrumEngine::AppendToHistory(const uint8_t* pairs, size_t count, SampleWidth width)
@@ -96,11 +95,10 @@ void SpectrumEngine::AppendToHistory(const uint8_t* pairs, size_t count, SampleW
     }
     // Oldest pair first: the ring from the next slot round to the one before it.
     auto* work = reinterpret_cast<Complex*>(work_.get());
-    const size_t tail = n_ - historyNext_;
-    for (size_t i = 0; i < tail; ++i)
-        work[i] = history_[historyNext_ + i] * window_[i];
-    for (size_t i = 0; i < historyNext_; ++i)
-        work[tail + i] = history_[i] * window_[tail + i];
+    const auto oldest = history_.begin() + static_cast<std::ptrdiff_t>(historyNext_);
+    Complex* rest = std::copy(oldest, history_.end(), work);
+    std::copy(history_.begin(), oldest, rest);
+    window_.ApplyTo(work);
 }
 
 int32_t SpectrumEngine::Insert(int32_t fftSize, const void* pairs, int32_t newPairs, SampleWidth width)

@@ -19,4 +19,17 @@ void BlackmanHarrisWindow::Resize(size_t n)
     n_ = n;
 }
 
+void BlackmanHarrisWindow::ApplyTo(std::complex<float>* data) const
+{
+    if (n_ == 0)
+        return;
+    data[0] *= half_[0];
+    for (size_t i = 1; i < n_ - i; ++i) {
+        data[i] *= half_[i];
+        data[n_ - i] *= half_[i];
+    }
+    if (n_ % 2 == 0)
+        data[n_ / 2] *= half_[n_ / 2];
+}
+
 } // namespace karvel

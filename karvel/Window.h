@@ -2,6 +2,7 @@
 // is stored: the window is symmetric, w[n] = w[N - n], which halves its memory at 32M points.
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -14,6 +15,8 @@ public:
     void Resize(size_t n);
     size_t Size() const { return n_; }
     float operator[](size_t i) const { return half_[i <= n_ / 2 ? i : n_ - i]; }
+    // Weights Size() values in place, both halves in one pass.
+    void ApplyTo(std::complex<float>* data) const;
 
 private:
     size_t n_ = 0;

@@ -88,7 +88,7 @@ BENCHMARK(BM_FftAndDraw)
     ->Args({1 << 20, 4})
     ->Unit(benchmark::kMillisecond);
 // The largest length on its own, last, so its peak memory is its own.
-BENCHMARK(BM_FftAndDraw)->ArgNames({"fft", "speedup"})->Args({1 << 25, 2})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftAndDraw)->ArgNames({"fft", "speedup"})->Args({1 << 25, 2})->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertToPixels)->ArgName("max_only")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

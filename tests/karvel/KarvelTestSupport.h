@@ -106,12 +106,18 @@ inline std::vector<int16_t> Draw(int32_t count, int32_t low, int64_t high, int32
     return values;
 }
 
-// FFTW wisdom goes to the build's test folder, never to the user's own.
+// FFTW wisdom goes to the build's test folder (ctest runs us inside the build), never to the
+// user's own.
 inline void UseTestDataFolder()
 {
-    const char* tmp = std::getenv("VANTOREL_TEST_TMP");
-    std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/karvel-data";
-    setenv("XDG_DATA_HOME", base.c_str(), 1);
+    std::string base;
+    if (const char* tmp = std::getenv("VANTOREL_TEST_TMP"); tmp && *tmp)
+        base = tmp;
+    else if (char cwd[4096]; getcwd(cwd, sizeof cwd))
+        base = std::string(cwd) + "/test-tmp";
+    else
+        base = "/tmp";
+    setenv("XDG_DATA_HOME", (base + "/karvel-data").c_str(), 1);
 }
 
 } // namespace karveltest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // 16-bit little-endian I/Q of one complex tone.
@@ -44,8 +46,9 @@ void ExpectFunctionNotFound(KarvelLibrary& library, const std::string& function)
 
 TEST(KarvelLibrary, BindsTheFrameworksLibraryAndCallsThroughIt)
 {
-    const char* tmp = std::getenv("VANTOREL_TEST_TMP");
-    setenv("XDG_DATA_HOME", (std::string(tmp && *tmp ? tmp : "/tmp") + "/karvel-data").c_str(), 1);
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd)); // inside the build: FFTW wisdom stays out of the user's folder
+    setenv("XDG_DATA_HOME", (std::string(cwd) + "/test-tmp").c_str(), 1);
     KarvelLibrary& lib = KarvelLibrary::Shared();
     EXPECT_NE(lib.Path().find("/lib/libkarvel.so"), std::string::npos);
 
