@@ -1,0 +1,219 @@
+// One recording of a run: opening it, its line geometry, the gap lines since the previous
+// recording, the line loop, and the delete step.
+#include "fftfile/ChannelFile.h"
+#include "karvel/karvel.h"
+#include "platform/Exceptions.h"
+#include "platform/Numbers.h"
+#include "processing/KarvelLibrary.h"
+#include "processing/ReadDataThread.h"
+#include "processing/RunFlags.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int16_t kGapValue = -32767;
+constexpr double kLevelUpper = -50.0;
+constexpr double kLevelLower = -130.0;
+
+uint32_t BytesPerPair(int64_t bitsPerSample)
+{
+    switch (bitsPerSample) {
+    case 16: return 4;
+    case 24: return 6;
+    case 32: return 8;
+    default: return 0;
+    }
+}
+
+// Lines the recording's header promises: whole blocks of fftSize pairs, halved for two
+// pairs a frame, then scaled by speed-up / divisor.
+uint64_t LineCount(const RecordingFileClass& rec, uint64_t fftSize, int64_t speedup, int64_t divide)
+{
+    const double blocks = double(rec.data_len) / double(fftSize);
+    uint64_t n = 0;
+    switch (rec.bits_per_sample) {
+    case 16: n = ToUInt64(blocks * 0.25); break;
+    case 24: n = ToUInt64(blocks / 6); break;
+    case 32: n = ToUInt64(blocks * 0.125); break;
+    default: return 0;
+    }
+    if (rec.numIqChannels == 2)
+        n = ToUInt64(double(n) * 0.5);
+    const uint64_t scaled = n > UINT64_MAX / uint64_t(speedup) ? UINT64_MAX : n * uint64_t(speedup);
+    return ToUInt64(double(scaled) / double(divide));
+}
+
+void CheckLibrary(int32_t status, const char* what)
+{
+    if (status < 0 && status != KARVEL_NOT_READY)
+        throw std::runtime_error(std::string("The signal library refused ") + what + " (status "
+                                 + std::to_string(status) + ")");
+}
+
+} // namespace
+
+void ReadDataThread::ProcessFile(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists() || info.isDir())
+        return;
+    // A run without channels writes nothing.
+    if (theFrequencies.empty())
+        return;
+
+    recordingFile = std::make_unique<RecordingFileClass>();
+    RecordingFileClass& rec = *recordingFile;
+    rec.settings.prefsDataOffset = settings_.prefsDataOffset;
+    rec.settings.prefsUtcOffset = settings_.prefsUtcOffset;
+    rec.settings.prefsBandwidthPercent = settings_.prefsBandwidthPercent;
+    rec.OpenFile(file);
+
+    if (!PrepareRecording(rec)) {
+        // Not a recording the run can read (no reader, no sample width or rate): it adds
+        // no line, and is never deleted.
+        numberOfLines.store(0);
+        currentLine.store(0);
+        rec.CloseFile();
+        return;
+    }
+
+    const double rate = rec.samples_per_sec;
+    const double delta = double(fftSize) / rate / double(speedupValue) * double(divideValue);
+    const double start = double(rec.startTimestamp);
+    CheckLibrary(library_->set_up_display_fft(int32_t(fftSize), ToInt32(rate), streamStarted_),
+                 "the FFT set-up");
+    streamStarted_ = true;
+    displayCenterFreq.store(1230000.0);
+
+    WriteGapLines(start, delta);
+    const bool completed = RunLineLoop(rec, start, delta);
+
+    // Only a recording read to its end, without a stop, is deleted.
+    if (settings_.prefsDeleteFileAfterProcessing && completed && !rec.readerName.isEmpty()) {
+        rec.CloseFile();
+        rec.ReadStream.reset();
+        QFile::remove(file); // a recording that cannot be deleted stays, and the run goes on
+    }
+}
+
+bool ReadDataThread::PrepareRecording(RecordingFileClass& rec)
+{
+    const double factor = settings_.ppm / 1000000.0 + 1.0;
+    rec.CenterFreq = rec.CenterFreq / factor;
+    if (settings_.autoCalculatedSampleRate > 0)
+        rec.samples_per_sec = settings_.autoCalculatedSampleRate;
+    else
+        rec.samples_per_sec = factor * rec.samples_per_sec;
+
+    const uint32_t bytesPerPair = BytesPerPair(rec.bits_per_sample);
+    const bool usable = bytesPerPair != 0 && std::isfinite(factor) && factor > 0
+        && std::isfinite(rec.samples_per_sec) && rec.samples_per_sec >= 1 && rec.ReadStream
+        && rec.ReadStream->IsOpen();
+    if (!usable)
+        return false;
+
+    numberOfLines.store(LineCount(rec, fftSize, speedupValue, divideValue));
+    runs_->BeginRecording(bytesPerPair, rec.numIqChannels == 2 ? 2 : 1);
+    return true;
+}
+
+void ReadDataThread::WriteGapLines(double start, double delta)
+{
+    if (lastTimestamp == 0) {
+        lastTimestamp = start;
+        return;
+    }
+    if (!(start > lastTimestamp))
+        return; // an overlapping recording keeps counting from the previous one's end
+
+    const int64_t count = ToInt64((start - lastTimestamp) / delta);
+    std::fill(dbBuf.begin(), dbBuf.end(), kGapValue);
+    for (int64_t k = 0; k < count && !Aborted(); ++k) {
+        timestampStream->WriteUInt32(ToUInt32(std::floor(lastTimestamp)));
+        lastTimestamp += delta;
+        WriteLineToChannels();
+        currentTotalLine.fetch_add(1);
+        std::this_thread::yield();
+    }
+    lastTimestamp = start;
+}
+
+bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double delta)
+{
+    BinaryStream& in = *rec.ReadStream;
+    const uint64_t lines = numberOfLines.load();
+    double t = start;
+    uint64_t pass = 0;
+    currentLine.store(0);
+    bool stopped = false;
+    bool lastPass = false;
+    // One pass more than the header's lines: it meets the end and keeps the short run.
+    do {
+        std::this_thread::yield();
+        if (Aborted())
+            return false;
+        if (flags_->shouldStopProcessingCurrentFile.load()) {
+            stopped = true;
+            lastPass = true;
+        }
+        if (RunBuffer::Exhausted(in)) {
+            // Every remaining pass would find only the end of the stream.
+            runs_->DropCarry();
+            break;
+        }
+        const uint64_t newPairs = runs_->NextPass(in);
+        if (newPairs > 0) {
+            WriteDataLine(rec, newPairs, t);
+            t += delta;
+            lastTimestamp += delta;
+        }
+        currentLine.store(++pass);
+        std::this_thread::yield();
+    } while (!lastPass && pass <= lines);
+    currentLine.store(stopped ? lines : std::max(pass, lines));
+    return !stopped;
+}
+
+void ReadDataThread::WriteDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time)
+{
+    const int32_t n = int32_t(fftSize);
+    const int32_t pairs = int32_t(newPairs);
+    switch (rec.bits_per_sample) {
+    case 16: CheckLibrary(library_->insert_new_data_16_bits(n, runs_->Pairs(), pairs), "16-bit samples"); break;
+    case 24: CheckLibrary(library_->insert_new_data_24_bits(n, runs_->Pairs(), pairs), "24-bit samples"); break;
+    default: CheckLibrary(library_->insert_new_data_32_bits(n, runs_->Pairs(), pairs), "32-bit samples"); break;
+    }
+    timestampStream->WriteUInt32(ToUInt32(time));
+
+    for (const auto& channel : theFrequencies) {
+        const double centre = channel->frequency * 1000;
+        displayCenterFreq.store(centre);
+        const double off = centre - rec.CenterFreq;
+        CheckLibrary(library_->draw_display_dB(0, int32_t(displayWidth), ToInt32(off - DisplayFreqWidth * 0.5),
+                                               ToInt64(off + DisplayFreqWidth * 0.5), dbBuf.data(),
+                                               kLevelUpper, kLevelLower, off),
+                     "a channel's line");
+        if (!channel->theStream)
+            throw NilObjectException("A channel of the run has no stream");
+        WriteLine(*channel->theStream);
+    }
+    currentTotalLine.fetch_add(1);
+}
+
+void ReadDataThread::WriteLineToChannels()
+{
+    for (const auto& channel : theFrequencies) {
+        if (!channel->theStream)
+            throw NilObjectException("A channel of the run has no stream");
+        WriteLine(*channel->theStream);
+    }
+}
+
+void ReadDataThread::WriteLine(BinaryStream& stream)
+{
+    ChannelFile::WriteLine(stream, currentTotalLine.load(), displayWidth, dbBuf.data());
+}

@@ -1,0 +1,104 @@
+#include "processing/RunBuffer.h"
+
+#include "platform/Exceptions.h"
+
+#include <algorithm>
+#include <cstring>
+
+RunBuffer::RunBuffer(uint64_t fftSize, int64_t speedup, int64_t divide, int64_t iqChannel)
+    : fftSize_(std::max<uint64_t>(fftSize, 1)),
+      speedup_(std::clamp<int64_t>(speedup, 1, int64_t(std::min<uint64_t>(fftSize_, INT64_MAX)))),
+      divide_(std::max<int64_t>(divide, 1)),
+      iqChannel_(iqChannel == 1 ? 1 : 0),
+      keptSkips_(std::min(divide_ - 1, speedup_ - 1))
+{
+}
+
+void RunBuffer::BeginRecording(uint32_t bytesPerPair, uint32_t pairsPerFrame)
+{
+    pairsPerFrame = pairsPerFrame == 2 ? 2 : 1;
+    if (bytesPerPair != bytesPerPair_ || pairsPerFrame != pairsPerFrame_)
+        keptFrames_ = 0;
+    bytesPerPair_ = std::max<uint32_t>(bytesPerPair, 1);
+    pairsPerFrame_ = pairsPerFrame;
+    frameBytes_ = uint64_t(bytesPerPair_) * pairsPerFrame_;
+    // A run is the block's bytes divided by the speed-up, rounded down to whole pairs.
+    const uint64_t blockBytes = fftSize_ * bytesPerPair_;
+    runFrames_ = blockBytes / uint64_t(speedup_) / bytesPerPair_;
+    const uint64_t needed = uint64_t(1 + keptSkips_) * runFrames_ * frameBytes_;
+    if (buffer_.size() < needed)
+        buffer_.resize(needed);
+}
+
+bool RunBuffer::Exhausted(const BinaryStream& in)
+{
+    return in.Position() >= in.Length();
+}
+
+uint64_t RunBuffer::NextPass(BinaryStream& in)
+{
+    const uint64_t runBytes = runFrames_ * frameBytes_;
+    uint64_t filled = keptFrames_ * frameBytes_;
+    // With a kept short run, this pass reads (and skips) only what completes it.
+    const uint64_t x = runBytes - filled;
+
+    for (int64_t k = 0; k < divide_ - 1; ++k) {
+        if (k < divide_ - 1 - keptSkips_) {
+            Skip(in, x);
+        } else {
+            const uint64_t got = Read(in, filled, x);
+            filled += got;
+            if (got < x)
+                break;
+        }
+    }
+
+    const uint64_t remaining = in.Length() - std::min(in.Position(), in.Length());
+    if (x <= remaining) {
+        filled += Read(in, filled, x);
+        const uint64_t frames = filled / frameBytes_;
+        if (pairsPerFrame_ == 2)
+            Compact(frames);
+        keptFrames_ = 0;
+        return frames;
+    }
+
+    // Short run: keep its whole frames at the start, for the next recording to complete.
+    const uint64_t keep = remaining / frameBytes_ * frameBytes_;
+    Read(in, 0, keep);
+    Skip(in, remaining - keep);
+    keptFrames_ = keep / frameBytes_;
+    return 0;
+}
+
+uint64_t RunBuffer::Read(BinaryStream& in, uint64_t offset, uint64_t count)
+{
+    if (!in.IsOpen())
+        throw IOException("The recording's stream is closed");
+    const uint64_t remaining = in.Length() - std::min(in.Position(), in.Length());
+    count = std::min(count, remaining);
+    if (count == 0)
+        return 0;
+    if (offset + count > buffer_.size())
+        throw IOException("A read would run past the run buffer");
+    const qint64 got = in.Device()->read(reinterpret_cast<char*>(buffer_.data() + offset), qint64(count));
+    if (got != qint64(count))
+        throw IOException("Could not read the recording");
+    return count;
+}
+
+void RunBuffer::Skip(BinaryStream& in, uint64_t count)
+{
+    const uint64_t pos = in.Position();
+    const uint64_t length = in.Length();
+    in.SetPosition(pos + std::min(count, length - std::min(pos, length)));
+}
+
+void RunBuffer::Compact(uint64_t frames)
+{
+    // Two pairs a frame: keep the chosen one, packed from the start, in ascending order.
+    unsigned char* p = buffer_.data();
+    const uint64_t b = bytesPerPair_;
+    for (uint64_t i = 0; i < frames; ++i)
+        std::memmove(p + i * b, p + i * frameBytes_ + iqChannel_ * b, b);
+}

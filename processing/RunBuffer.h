@@ -1,0 +1,51 @@
+// The run buffer of a processing run. A recording is read run by run: a run is
+// fftSize / speed-up pairs, and the divisor reads that many runs per line of which only
+// the last makes the line. A run cut short by the end of a recording is kept and completed
+// from the next recording. Each completed run (with the skipped runs that still fall within
+// the newest fftSize pairs) is handed out as one stream of the chosen I/Q pair, oldest first.
+#pragma once
+
+#include "platform/BinaryStream.h"
+
+#include <cstdint>
+#include <vector>
+
+class RunBuffer {
+public:
+    RunBuffer(uint64_t fftSize, int64_t speedup, int64_t divide, int64_t iqChannel);
+
+    // The sample layout of the next recording: bytes per I/Q pair and pairs per frame (1 or
+    // 2). A kept short run of another layout cannot start a run of this one and is dropped.
+    void BeginRecording(uint32_t bytesPerPair, uint32_t pairsPerFrame);
+
+    // One line's worth of reading: the divisor's skipped runs, then the run itself. Returns
+    // how many new pairs Pairs() holds, in time order, ready for the library; 0 when the
+    // stream ended first, in which case the whole frames read for the run are kept.
+    uint64_t NextPass(BinaryStream& in);
+    const unsigned char* Pairs() const { return buffer_.data(); }
+
+    // Nothing left to read: every further pass would find only the end.
+    static bool Exhausted(const BinaryStream& in);
+    void DropCarry() { keptFrames_ = 0; }
+    uint64_t KeptBytes() const { return keptFrames_ * frameBytes_; }
+    uint64_t RunFrames() const { return runFrames_; }
+
+private:
+    uint64_t Read(BinaryStream& in, uint64_t offset, uint64_t count);
+    static void Skip(BinaryStream& in, uint64_t count);
+    void Compact(uint64_t frames);
+
+    uint64_t fftSize_;
+    int64_t speedup_;
+    int64_t divide_;
+    uint32_t iqChannel_;
+    // Skipped runs recent enough to be inside the next FFT's fftSize pairs.
+    int64_t keptSkips_;
+
+    uint32_t bytesPerPair_ = 0;
+    uint32_t pairsPerFrame_ = 1;
+    uint64_t frameBytes_ = 0;
+    uint64_t runFrames_ = 0;
+    uint64_t keptFrames_ = 0;
+    std::vector<unsigned char> buffer_;
+};

@@ -1,0 +1,391 @@
+// The processing thread over recordings written by the tests, through a real container and
+// the real signal library.
+#include "RunFixture.h"
+
+#include "platform/Exceptions.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+constexpr uint64_t kFft = 4096;
+constexpr int64_t kStart = 1700000000;
+constexpr int64_t kWidth = 200; // 2000 Hz over 200 values: 10 Hz a value, centre at 100
+
+// Line times as the run forms them: the start, then one interval more per line.
+std::vector<uint32_t> ExpectedTimes(double start, double delta, int64_t lines, bool floorEach = false)
+{
+    std::vector<uint32_t> out;
+    double t = start;
+    for (int64_t k = 0; k < lines; ++k, t += delta)
+        out.push_back(uint32_t(floorEach ? std::floor(t) : std::trunc(t)));
+    return out;
+}
+
+bool HasGapValue(const int16_t* line, int64_t width)
+{
+    for (int64_t i = 0; i < width; ++i) {
+        if (line[i] == -32767)
+            return true;
+    }
+    return false;
+}
+
+bool AllGapValues(const int16_t* line, int64_t width)
+{
+    for (int64_t i = 0; i < width; ++i) {
+        if (line[i] != -32767)
+            return false;
+    }
+    return true;
+}
+
+template <typename E>
+bool ErrorIs(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const E&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+struct CountCase {
+    int64_t speedup;
+    int64_t divide;
+    int64_t lines;
+};
+
+class LineCounts : public ::testing::TestWithParam<CountCase> {};
+
+// 10.6 blocks of samples: the header promises trunc(10 x speed-up / divisor) lines, the loop
+// makes one pass more, and each pass uses one run in `divide` of fftSize / speed-up pairs.
+TEST_P(LineCounts, FollowSpeedUpAndDivisor)
+{
+    const CountCase c = GetParam();
+    RunFixture fx;
+    WavSpec wav;
+    wav.rate = 8000;
+    wav.pairs = 10 * kFft + 2458;
+    wav.tones = {{300, 0.5}};
+    RunSpec spec;
+    spec.speedup = c.speedup;
+    spec.divide = c.divide;
+    spec.recordings = {fx.WriteWav("r.wav", wav)};
+    RunFlags flags;
+    const RunResult r = RunProcessing(fx, spec, flags);
+
+    ASSERT_TRUE(r.done);
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(r.headerFreqWidth, 2000u);
+    EXPECT_EQ(r.headerDisplayWidth, uint32_t(kWidth));
+    const double delta = double(kFft) / wav.rate / double(c.speedup) * double(c.divide);
+    EXPECT_EQ(r.times, ExpectedTimes(kStart, delta, c.lines));
+    EXPECT_EQ(r.Lines(0), c.lines * kWidth);
+    EXPECT_EQ(r.currentTotalLine, uint64_t(c.lines));
+    for (int64_t k = 0; k < c.lines; ++k)
+        EXPECT_EQ(Peak(r.Line(0, k, kWidth), kWidth).first, 130) << "line " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Processing, LineCounts,
+                         ::testing::Values(CountCase{1, 1, 10}, CountCase{2, 1, 21}, CountCase{1, 2, 5},
+                                           CountCase{4, 2, 21}, CountCase{2, 4, 5}, CountCase{8, 8, 10}),
+                         [](const auto& info) {
+                             return "SpeedUp" + std::to_string(info.param.speedup) + "Divisor"
+                                 + std::to_string(info.param.divide);
+                         });
+
+// Tones land in their channels at the offset from the channel's centre, at their level; the
+// sample-clock correction moves both the centre and the rate.
+TEST(Processing, ChannelsShowTheirTonesWherePpmPutsThem)
+{
+    struct Case {
+        double ppm;
+        int64_t upperIndex;
+        int64_t lowerIndex;
+    };
+    for (const Case c : {Case{0, 130, 50}, Case{100, 120, 40}}) {
+        RunFixture fx;
+        WavSpec wav;
+        wav.pairs = 3 * kFft;
+        wav.tones = {{10300, 0.5}, {-10500, 0.25}};
+        RunSpec spec;
+        spec.channelsKHz = {990, 1000, 1010};
+        spec.settings.ppm = c.ppm;
+        spec.recordings = {fx.WriteWav("r.wav", wav)};
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done);
+        ASSERT_EQ(r.times.size(), 3u);
+        for (int64_t k = 0; k < 3; ++k) {
+            const auto low = Peak(r.Line(0, k, kWidth), kWidth);
+            const auto mid = Peak(r.Line(1, k, kWidth), kWidth);
+            const auto high = Peak(r.Line(2, k, kWidth), kWidth);
+            EXPECT_NEAR(double(high.first), double(c.upperIndex), 1) << "ppm " << c.ppm;
+            EXPECT_NEAR(high.second, -6.02, 1.5);
+            EXPECT_NEAR(double(low.first), double(c.lowerIndex), 1) << "ppm " << c.ppm;
+            EXPECT_NEAR(low.second, -12.04, 1.5);
+            EXPECT_LT(mid.second, -60);
+        }
+    }
+}
+
+// Between two recordings the run writes gap lines for the whole line intervals of the pause,
+// timed from the end of the first; a short run left by the first completes the second's first
+// line, which carries the second's start time.
+TEST(Processing, GapLinesFillThePauseBetweenRecordings)
+{
+    struct Case {
+        double pause;     // second start - first start, seconds
+        int64_t gapLines;
+    };
+    const double delta = double(kFft) / 8000; // 0.512 s; the first recording ends at +5.12 s
+    for (const Case c : {Case{20, 29}, Case{6, 1}, Case{2, 0}}) {
+        RunFixture fx;
+        WavSpec a;
+        a.rate = 8000;
+        a.pairs = 10 * kFft + kFft / 2;
+        a.tones = {{300, 0.5}};
+        WavSpec b = a;
+        b.startUnix = kStart + int64_t(c.pause);
+        b.firstPair = a.pairs; // the tone runs on where the first recording left it
+        RunSpec spec;
+        spec.channelsKHz = {1000, 1000.5};
+        spec.recordings = {fx.WriteWav("a.wav", a), fx.WriteWav("b.wav", b)};
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done);
+        EXPECT_FALSE(r.error);
+
+        std::vector<uint32_t> expected = ExpectedTimes(kStart, delta, 10);
+        const std::vector<uint32_t> gaps = ExpectedTimes(kStart + 10 * delta, delta, c.gapLines, true);
+        expected.insert(expected.end(), gaps.begin(), gaps.end());
+        // An overlapping second recording still takes its times from its own start.
+        const std::vector<uint32_t> second = ExpectedTimes(double(b.startUnix), delta, 11);
+        expected.insert(expected.end(), second.begin(), second.end());
+        EXPECT_EQ(r.times, expected) << "pause " << c.pause;
+
+        const int64_t lines = 10 + c.gapLines + 11;
+        for (size_t ch = 0; ch < 2; ++ch) {
+            ASSERT_EQ(r.Lines(ch), lines * kWidth);
+            for (int64_t k = 0; k < lines; ++k) {
+                const bool gap = k >= 10 && k < 10 + c.gapLines;
+                if (gap)
+                    EXPECT_TRUE(AllGapValues(r.Line(ch, k, kWidth), kWidth)) << "line " << k;
+                else
+                    EXPECT_FALSE(HasGapValue(r.Line(ch, k, kWidth), kWidth)) << "line " << k;
+            }
+        }
+        EXPECT_EQ(Peak(r.Line(0, 10 + c.gapLines, kWidth), kWidth).first, 130);
+    }
+}
+
+// Two I/Q pairs a frame: the run hands the library only the chosen pair, also for the run
+// that a short run of the first recording carries into the second.
+TEST(Processing, TwoPairRecordingsUseTheChosenPairAcrossTheCarry)
+{
+    for (const int64_t iq : {0, 1}) {
+        RunFixture fx;
+        const uint64_t frames = 2 * kFft + kFft / 2;
+        const std::vector<Tone> pair0 = {{300, 0.5}};
+        const std::vector<Tone> pair1 = {{-500, 0.5}};
+        RunSpec spec;
+        spec.iqChannel = iq;
+        spec.recordings = {fx.WriteLinrad("a.raw", 48000, 1000000, kStart, frames, pair0, pair1),
+                           fx.WriteLinrad("b.raw", 48000, 1000000, kStart, frames, pair0, pair1, frames)};
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done);
+        EXPECT_FALSE(r.error);
+        // 2 lines from the first (its half run kept), 3 from the second: the completed run
+        // and its two whole runs.
+        ASSERT_EQ(r.times.size(), 5u);
+        for (int64_t k = 0; k < 5; ++k)
+            EXPECT_EQ(Peak(r.Line(0, k, kWidth), kWidth).first, iq == 1 ? 50 : 130) << "line " << k;
+    }
+}
+
+// With a speed-up, each FFT covers the newest fftSize pairs in time order, skipped runs of the
+// divisor included: a tone present in one block shows in exactly the lines whose FFT overlaps it.
+TEST(Processing, SpeedUpFftsCoverTheNewestPairsInTimeOrder)
+{
+    struct Case {
+        int64_t speedup;
+        int64_t divide;
+        int64_t lines;
+        std::set<int64_t> toneLines;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 5, {2}},
+        {4, 1, 20, {8, 9, 10, 11, 12, 13, 14}},
+        {4, 2, 10, {4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        RunFixture fx;
+        WavSpec wav;
+        wav.pairs = 5 * kFft;
+        wav.tones = {{300, 0.5, 2 * kFft, 3 * kFft}};
+        RunSpec spec;
+        spec.speedup = c.speedup;
+        spec.divide = c.divide;
+        spec.recordings = {fx.WriteWav("r.wav", wav)};
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done);
+        ASSERT_EQ(int64_t(r.times.size()), c.lines) << "speed-up " << c.speedup << " divisor " << c.divide;
+        for (int64_t k = 0; k < c.lines; ++k) {
+            const double level = Peak(r.Line(0, k, kWidth), kWidth).second;
+            EXPECT_EQ(level > -100, c.toneLines.count(k) == 1)
+                << "speed-up " << c.speedup << " divisor " << c.divide << " line " << k << " level " << level;
+        }
+    }
+}
+
+// Stop requests: "current file" ends the recording in hand and goes on with the next; "all
+// files" ends the run. A request made while no run was active does not reach the next run.
+TEST(Processing, StopFlagsEndTheRecordingOrTheRun)
+{
+    enum class Stop { None, BeforeStart, CurrentFile, AllFiles };
+    struct Case {
+        Stop stop;
+        bool firstComplete;
+        bool secondProcessed;
+    };
+    for (const Case c : {Case{Stop::BeforeStart, true, true}, Case{Stop::CurrentFile, false, true},
+                         Case{Stop::AllFiles, false, false}}) {
+        RunFixture fx;
+        WavSpec a;
+        a.pairs = 160 * kFft; // 10240 lines at speed-up 64, over 13.7 s
+        WavSpec b = a;
+        b.pairs = kFft;
+        b.startUnix = kStart + 20;
+        RunSpec spec;
+        spec.speedup = 64;
+        spec.recordings = {fx.WriteWav("a.wav", a), fx.WriteWav("b.wav", b)};
+        spec.settings.prefsDeleteFileAfterProcessing = true;
+        spec.beforeStart = [&](VirtualVolume&, RunFlags& flags) {
+            if (c.stop == Stop::BeforeStart) {
+                flags.shouldStopProcessingCurrentFile = true;
+                flags.shouldStopProcessingAllFiles = true;
+            }
+        };
+        spec.afterFirstLine = [&](ReadDataThread&, RunFlags& flags) {
+            if (c.stop == Stop::CurrentFile || c.stop == Stop::AllFiles)
+                flags.shouldStopProcessingCurrentFile = true;
+            if (c.stop == Stop::AllFiles)
+                flags.shouldStopProcessingAllFiles = true;
+        };
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done);
+        EXPECT_FALSE(r.error);
+        EXPECT_FALSE(flags.shouldStopProcessingCurrentFile.load());
+        EXPECT_FALSE(flags.shouldStopProcessingAllFiles.load());
+
+        int64_t first = 0;
+        int64_t second = 0;
+        for (size_t k = 0; k < r.times.size(); ++k) {
+            if (AllGapValues(r.Line(0, int64_t(k), kWidth), kWidth))
+                continue;
+            (r.times[k] < b.startUnix ? first : second) += 1;
+        }
+        EXPECT_EQ(first == 10240, c.firstComplete) << first;
+        EXPECT_GE(first, 1);
+        EXPECT_EQ(second, c.secondProcessed ? 64 : 0);
+        // Only a recording read to its end is deleted.
+        EXPECT_EQ(QFile::exists(spec.recordings[0]), !c.firstComplete);
+        EXPECT_EQ(QFile::exists(spec.recordings[1]), !c.secondProcessed);
+    }
+}
+
+// Recordings the run cannot read add no line, take no part in the gap lines and are never
+// deleted, even with the delete setting on.
+TEST(Processing, UnreadableRecordingsWriteNothingAndStay)
+{
+    struct Case {
+        const char* what;
+        uint16_t bits;
+        uint32_t rate;
+        const char* chunkAt36;
+    };
+    for (const Case c : {Case{"8-bit samples", 8, 48000, "data"}, Case{"rate 0", 16, 0, "data"},
+                         Case{"no reader", 16, 48000, "junk"}}) {
+        RunFixture fx;
+        WavSpec bad;
+        bad.bits = c.bits;
+        bad.rate = c.rate;
+        bad.pairs = 3 * kFft;
+        bad.startUnix = kStart - 1000;
+        const QString badPath = fx.WriteWav("bad.wav", bad);
+        if (QByteArray(c.chunkAt36) != "data") {
+            QFile f(badPath);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(36);
+            f.write(c.chunkAt36, 4);
+        }
+        WavSpec good;
+        good.pairs = 2 * kFft;
+        RunSpec spec;
+        spec.settings.prefsDeleteFileAfterProcessing = true;
+        spec.recordings = {badPath, fx.WriteWav("good.wav", good)};
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done) << c.what;
+        EXPECT_FALSE(r.error) << c.what;
+        EXPECT_EQ(r.times, ExpectedTimes(kStart, double(kFft) / 48000, 2)) << c.what;
+        EXPECT_TRUE(QFile::exists(badPath)) << c.what;
+        EXPECT_FALSE(QFile::exists(spec.recordings[1])) << c.what;
+    }
+}
+
+// An error that ends the run early still leaves it closed, committed and reported as done,
+// with the error handed over; a write failing among the gap lines of a pause of years stops
+// them at once.
+TEST(Processing, AnErrorEndsTheRunCleanly)
+{
+    for (const bool inGapLines : {false, true}) {
+        RunFixture fx;
+        WavSpec a;
+        a.pairs = inGapLines ? kFft / 2 : 3 * kFft; // half a block writes no line
+        WavSpec b;
+        b.pairs = kFft;
+        b.startUnix = kStart + 10 * 365 * 86400LL;
+        RunSpec spec;
+        spec.recordings = {fx.WriteWav("a.wav", a), fx.WriteWav("b.wav", b)};
+        spec.beforeStart = [](VirtualVolume& volume, RunFlags&) {
+            // The channel's stream stays bound to the child it was made on.
+            volume.Child("01000.000").Delete();
+        };
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done);
+        EXPECT_TRUE(ErrorIs<IOException>(r.error));
+        EXPECT_EQ(r.currentTotalLine, 0u);
+        // The header written before the run was committed by the run's end.
+        EXPECT_EQ(r.headerFreqWidth, 2000u);
+        EXPECT_EQ(r.headerDisplayWidth, uint32_t(kWidth));
+        EXPECT_LE(r.times.size(), 1u);
+    }
+}
+
+TEST(Processing, AnEmptyRunEndsCleanly)
+{
+    RunFixture fx;
+    RunSpec spec;
+    RunFlags flags;
+    const RunResult r = RunProcessing(fx, spec, flags);
+    ASSERT_TRUE(r.done);
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(r.headerDisplayWidth, uint32_t(kWidth));
+    EXPECT_TRUE(r.times.empty());
+    EXPECT_EQ(flags.Message(), "Checking for existing files");
+}
+
+} // namespace
