@@ -7,7 +7,7 @@ if [ "${VANTOREL_SKIP_APT:-0}" != 1 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq \
-    g++ clang cmake ninja-build pkg-config \
+    g++ clang libclang-rt-14-dev cmake ninja-build pkg-config \
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
     libfftw3-dev libsqlite3-dev libgif-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \

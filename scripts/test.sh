@@ -13,3 +13,12 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_GUI=OFF -D
 cmake --build build-asan --parallel
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 600
+
+# A bounded fuzzing run over recording recognition and the readers; any crash fails the script.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_GUI=OFF \
+  -DVANTOREL_SANITIZE=ON -DVANTOREL_BENCH=OFF -DVANTOREL_FUZZ=ON >/dev/null
+cmake --build build-fuzz --parallel --target recording-fuzz recording-fuzz-seeds
+rm -rf build-fuzz/recording-corpus
+build-fuzz/bin/recording-fuzz-seeds build-fuzz/recording-corpus
+ASAN_OPTIONS=abort_on_error=1 build-fuzz/bin/recording-fuzz -max_total_time=60 -max_len=8192 \
+  -dict=tests/fuzz/recording.dict -artifact_prefix=build-fuzz/ build-fuzz/recording-corpus
