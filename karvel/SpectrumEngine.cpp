@@ -93,6 +93,10 @@ void SpectrumEngine::AppendToHistory(const uint8_t* pairs, size_t count, SampleW
         history_[historyNext_] = DecodePair(pairs + i * step, width);
         historyNext_ = historyNext_ + 1 == n_ ? 0 : historyNext_ + 1;
     }
+}
+
+void SpectrumEngine::LoadHistory()
+{
     // Oldest pair first: the ring from the next slot round to the one before it.
     auto* work = reinterpret_cast<Complex*>(work_.get());
     const auto oldest = history_.begin() + static_cast<std::ptrdiff_t>(historyNext_);
@@ -101,7 +105,8 @@ void SpectrumEngine::AppendToHistory(const uint8_t* pairs, size_t count, SampleW
     window_.ApplyTo(work);
 }
 
-int32_t SpectrumEngine::Insert(int32_t fftSize, const void* pairs, int32_t newPairs, SampleWidth width)
+int32_t SpectrumEngine::Insert(int32_t fftSize, const void* pairs, int32_t newPairs, bool transform,
+                               SampleWidth width)
 {
     std::lock_guard lock(mutex_);
     if (n_ == 0) {
@@ -113,11 +118,18 @@ int32_t SpectrumEngine::Insert(int32_t fftSize, const void* pairs, int32_t newPa
         return KARVEL_BAD_ARGUMENT;
     }
     const auto* bytes = static_cast<const uint8_t*>(pairs);
+    const bool whole = newPairs == 0 || static_cast<size_t>(newPairs) >= n_;
     try {
-        if (newPairs == 0 || static_cast<size_t>(newPairs) >= n_)
+        if (!transform) {
+            AppendToHistory(bytes, whole ? n_ : static_cast<size_t>(newPairs), width);
+            return KARVEL_OK;
+        }
+        if (whole) {
             LoadWholeBlock(bytes, width);
-        else
+        } else {
             AppendToHistory(bytes, static_cast<size_t>(newPairs), width);
+            LoadHistory();
+        }
     } catch (const std::bad_alloc&) {
         haveSpectrum_ = false;
         LogLine("FFT insert failed: not enough memory for the history of %zu points", n_);

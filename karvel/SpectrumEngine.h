@@ -16,7 +16,7 @@ namespace karvel {
 class SpectrumEngine {
 public:
     int32_t SetUp(int32_t fftSize, int32_t rate, bool continueStream);
-    int32_t Insert(int32_t fftSize, const void* pairs, int32_t newPairs, SampleWidth width);
+    int32_t Insert(int32_t fftSize, const void* pairs, int32_t newPairs, bool transform, SampleWidth width);
     int32_t Draw(int32_t count, int32_t low, int64_t high, int16_t* values, double lower);
 
 private:
@@ -27,6 +27,7 @@ private:
     void Reset();
     void LoadWholeBlock(const uint8_t* pairs, SampleWidth width);
     void AppendToHistory(const uint8_t* pairs, size_t count, SampleWidth width);
+    void LoadHistory();
     double BinDb(int64_t signedBin) const;
     int16_t ValueAt(double centreHz, double spanHz, int16_t floor) const;
 

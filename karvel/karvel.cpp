@@ -28,9 +28,10 @@ int32_t Guarded(const char* name, F&& body)
     }
 }
 
-int32_t Insert(const char* name, int32_t fftSize, const void* pairs, int32_t newPairs, SampleWidth width)
+int32_t Insert(const char* name, int32_t fftSize, const void* pairs, int32_t newPairs, int32_t transform,
+               SampleWidth width)
 {
-    return Guarded(name, [&] { return Engine().Insert(fftSize, pairs, newPairs, width); });
+    return Guarded(name, [&] { return Engine().Insert(fftSize, pairs, newPairs, transform != 0, width); });
 }
 
 } // namespace
@@ -42,19 +43,19 @@ int32_t set_up_display_fft(int32_t fftSize, int32_t rate, int32_t continueStream
     return Guarded("set_up_display_fft", [&] { return Engine().SetUp(fftSize, rate, continueStream != 0); });
 }
 
-int32_t insert_new_data_16_bits(int32_t fftSize, const void* pairs, int32_t newPairs)
+int32_t insert_new_data_16_bits(int32_t fftSize, const void* pairs, int32_t newPairs, int32_t transform)
 {
-    return Insert("insert_new_data_16_bits", fftSize, pairs, newPairs, SampleWidth::Int16);
+    return Insert("insert_new_data_16_bits", fftSize, pairs, newPairs, transform, SampleWidth::Int16);
 }
 
-int32_t insert_new_data_24_bits(int32_t fftSize, const void* pairs, int32_t newPairs)
+int32_t insert_new_data_24_bits(int32_t fftSize, const void* pairs, int32_t newPairs, int32_t transform)
 {
-    return Insert("insert_new_data_24_bits", fftSize, pairs, newPairs, SampleWidth::Int24);
+    return Insert("insert_new_data_24_bits", fftSize, pairs, newPairs, transform, SampleWidth::Int24);
 }
 
-int32_t insert_new_data_32_bits(int32_t fftSize, const void* pairs, int32_t newPairs)
+int32_t insert_new_data_32_bits(int32_t fftSize, const void* pairs, int32_t newPairs, int32_t transform)
 {
-    return Insert("insert_new_data_32_bits", fftSize, pairs, newPairs, SampleWidth::Float32);
+    return Insert("insert_new_data_32_bits", fftSize, pairs, newPairs, transform, SampleWidth::Float32);
 }
 
 int32_t draw_display_dB(int32_t /*reserved*/, int32_t count, int32_t low, int64_t high, int16_t* values,

@@ -32,7 +32,9 @@
 // new pairs (newPairs): they are appended to the library's history of the stream and the FFT
 // runs over the newest N pairs of that history, oldest first; until N pairs have arrived the
 // missing older part is zeros. newPairs 0, or N and above, means the buffer holds a whole
-// block of N pairs, which replaces the history.
+// block of N pairs, which replaces the history. An insert with transform 0 only adds its
+// pairs to the history (runs that a divisor leaves out still belong to the newest N pairs of
+// the next line) and leaves the last spectrum as it was.
 //
 // ---- Pixels --------------------------------------------------------------------------------
 // A pixel is one native uint32_t 0xFFRRGGBB (bytes B, G, R, 0xFF in memory): QImage's
@@ -85,12 +87,15 @@ enum {
 KARVEL_API int32_t set_up_display_fft(int32_t fftSize, int32_t rate, int32_t continueStream);
 
 // Takes in newPairs new pairs from the start of `pairs` (see "Sliding blocks": 0 means a whole
-// block of fftSize pairs) and keeps their spectrum for the draws that follow. Reads exactly
-// newPairs (or fftSize) pairs and nothing beyond. fftSize must be the set-up size; another size
-// is refused with KARVEL_BAD_ARGUMENT.
-KARVEL_API int32_t insert_new_data_16_bits(int32_t fftSize, const void* pairs, int32_t newPairs);
-KARVEL_API int32_t insert_new_data_24_bits(int32_t fftSize, const void* pairs, int32_t newPairs);
-KARVEL_API int32_t insert_new_data_32_bits(int32_t fftSize, const void* pairs, int32_t newPairs);
+// block of fftSize pairs) and, unless transform is 0, keeps their spectrum for the draws that
+// follow. Reads exactly newPairs (or fftSize) pairs and nothing beyond. fftSize must be the
+// set-up size; another size is refused with KARVEL_BAD_ARGUMENT.
+KARVEL_API int32_t insert_new_data_16_bits(int32_t fftSize, const void* pairs, int32_t newPairs,
+                                           int32_t transform);
+KARVEL_API int32_t insert_new_data_24_bits(int32_t fftSize, const void* pairs, int32_t newPairs,
+                                           int32_t transform);
+KARVEL_API int32_t insert_new_data_32_bits(int32_t fftSize, const void* pairs, int32_t newPairs,
+                                           int32_t transform);
 
 // Writes count levels (int16, dB x 128, see above) of the last spectrum into values[0..count-1].
 // low and high are Hz offsets from the recording's centre; value i stands for the frequency

@@ -77,19 +77,25 @@ int32_t KarvelLibrary::set_up_display_fft(int32_t fftSize, int32_t rate, bool co
     return Bind<decltype(::set_up_display_fft)>("set_up_display_fft")(fftSize, rate, continueStream ? 1 : 0);
 }
 
-int32_t KarvelLibrary::insert_new_data_16_bits(int32_t fftSize, const void* pairs, int32_t newPairs)
+int32_t KarvelLibrary::insert_new_data_16_bits(int32_t fftSize, const void* pairs, int32_t newPairs,
+                                               bool transform)
 {
-    return Bind<decltype(::insert_new_data_16_bits)>("insert_new_data_16_bits")(fftSize, pairs, newPairs);
+    return Bind<decltype(::insert_new_data_16_bits)>("insert_new_data_16_bits")(fftSize, pairs, newPairs,
+                                                                                transform ? 1 : 0);
 }
 
-int32_t KarvelLibrary::insert_new_data_24_bits(int32_t fftSize, const void* pairs, int32_t newPairs)
+int32_t KarvelLibrary::insert_new_data_24_bits(int32_t fftSize, const void* pairs, int32_t newPairs,
+                                               bool transform)
 {
-    return Bind<decltype(::insert_new_data_24_bits)>("insert_new_data_24_bits")(fftSize, pairs, newPairs);
+    return Bind<decltype(::insert_new_data_24_bits)>("insert_new_data_24_bits")(fftSize, pairs, newPairs,
+                                                                                transform ? 1 : 0);
 }
 
-int32_t KarvelLibrary::insert_new_data_32_bits(int32_t fftSize, const void* pairs, int32_t newPairs)
+int32_t KarvelLibrary::insert_new_data_32_bits(int32_t fftSize, const void* pairs, int32_t newPairs,
+                                               bool transform)
 {
-    return Bind<decltype(::insert_new_data_32_bits)>("insert_new_data_32_bits")(fftSize, pairs, newPairs);
+    return Bind<decltype(::insert_new_data_32_bits)>("insert_new_data_32_bits")(fftSize, pairs, newPairs,
+                                                                                transform ? 1 : 0);
 }
 
 int32_t KarvelLibrary::draw_display_dB(int32_t reserved, int32_t count, int32_t low, int64_t high,

@@ -24,9 +24,13 @@ public:
     // continueStream: this recording continues the previous one's samples in the same run.
     int32_t set_up_display_fft(int32_t fftSize, int32_t rate, bool continueStream = false);
     // newPairs: the new pairs at the start of pairs; 0 means a whole block of fftSize pairs.
-    int32_t insert_new_data_16_bits(int32_t fftSize, const void* pairs, int32_t newPairs = 0);
-    int32_t insert_new_data_24_bits(int32_t fftSize, const void* pairs, int32_t newPairs = 0);
-    int32_t insert_new_data_32_bits(int32_t fftSize, const void* pairs, int32_t newPairs = 0);
+    // transform false: the pairs only join the stream's history (a run the divisor skips).
+    int32_t insert_new_data_16_bits(int32_t fftSize, const void* pairs, int32_t newPairs = 0,
+                                    bool transform = true);
+    int32_t insert_new_data_24_bits(int32_t fftSize, const void* pairs, int32_t newPairs = 0,
+                                    bool transform = true);
+    int32_t insert_new_data_32_bits(int32_t fftSize, const void* pairs, int32_t newPairs = 0,
+                                    bool transform = true);
     int32_t draw_display_dB(int32_t reserved, int32_t count, int32_t low, int64_t high, int16_t* values,
                             double upper, double lower, double middle = 0.0);
     int32_t convert_dB_to_pixels(void* pixels, int32_t rowBytes, int32_t lines, int32_t width,

@@ -52,7 +52,7 @@ void BM_FftAndDraw(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        insert_new_data_16_bits(n, block.data(), newPairs == n ? 0 : newPairs);
+        insert_new_data_16_bits(n, block.data(), newPairs == n ? 0 : newPairs, 1);
         draw_display_dB(0, 1024, 246000 - 100, 246000 + 100, line.data(), -50, -130, 246000);
         benchmark::DoNotOptimize(line.data());
     }

@@ -23,7 +23,7 @@ protected:
         const auto n = static_cast<int32_t>(block.size());
         EXPECT_EQ(set_up_display_fft(n, n, 0), KARVEL_OK);
         auto bytes = Pack32(block);
-        EXPECT_EQ(insert_new_data_32_bits(n, bytes.data(), 0), KARVEL_OK);
+        EXPECT_EQ(insert_new_data_32_bits(n, bytes.data(), 0, 1), KARVEL_OK);
         return Draw(n, -n / 2, n / 2);
     }
 };
@@ -50,7 +50,7 @@ TEST_F(KarvelSpectrum, ToneReadsItsLevelAtItsOffsetAtEveryLength)
         SCOPED_TRACE(n);
         auto pairs = Pack16(Tones(size_t(n), rate, {{12352, 0.1}, {-200000, 0.01}}));
         ASSERT_EQ(set_up_display_fft(n, rate, 0), KARVEL_OK);
-        ASSERT_EQ(insert_new_data_16_bits(n, pairs.data(), 0), KARVEL_OK);
+        ASSERT_EQ(insert_new_data_16_bits(n, pairs.data(), 0, 1), KARVEL_OK);
 
         auto above = Draw(1000, 12352 - 500, 12352 + 500);
         EXPECT_EQ(ArgMax(above), 500u);
@@ -83,7 +83,7 @@ TEST_F(KarvelSpectrum, WeakCarrierSixtyDecibelsBelowANeighbourStaysVisible)
     const int32_t n = 1 << 16, rate = 96000;
     auto pairs = Pack16(Tones(size_t(n), rate, {{10000, 0.5}, {10300, 0.0005}}));
     ASSERT_EQ(set_up_display_fft(n, rate, 0), KARVEL_OK);
-    ASSERT_EQ(insert_new_data_16_bits(n, pairs.data(), 0), KARVEL_OK);
+    ASSERT_EQ(insert_new_data_16_bits(n, pairs.data(), 0, 1), KARVEL_OK);
 
     auto hz = Draw(400, 10000, 10400); // value i is 10000 + i Hz
     auto peakIn = [&hz](int from, int to) {
@@ -101,7 +101,7 @@ TEST_F(KarvelSpectrum, SixteenTwentyFourAndFloatSamplesOfOneSignalAgree)
     AddNoise(s, 1e-6);
     auto levels = [&](auto insert, const std::vector<uint8_t>& bytes) {
         EXPECT_EQ(set_up_display_fft(n, rate, 0), KARVEL_OK);
-        EXPECT_EQ(insert(n, bytes.data(), 0), KARVEL_OK);
+        EXPECT_EQ(insert(n, bytes.data(), 0, 1), KARVEL_OK);
         return Draw(1024, -12000, 12000);
     };
     auto f32 = levels(insert_new_data_32_bits, Pack32(s));
@@ -118,7 +118,7 @@ TEST_F(KarvelSpectrum, SixteenTwentyFourAndFloatSamplesOfOneSignalAgree)
 TEST_F(KarvelSpectrum, SpeedUpFftsCoverTheNewestPairsInTimeOrder)
 {
     const int32_t n = 4096, hop = 1024;
-    Signal stream = Tones(8 * hop, n, {{300, 0.3}});
+    Signal stream = Tones(9 * hop, n, {{300, 0.3}});
     AddNoise(stream, 1e-3);
     auto pairs = [&stream](int first, int count) {
         return Signal(stream.begin() + first, stream.begin() + first + count);
@@ -130,27 +130,30 @@ TEST_F(KarvelSpectrum, SpeedUpFftsCoverTheNewestPairsInTimeOrder)
     const auto startOnlyC0 = WholeBlockBins(withZerosBefore(pairs(0, hop)));
     const auto c1ToC4 = WholeBlockBins(pairs(1 * hop, n));
     const auto c2ToC5 = WholeBlockBins(pairs(2 * hop, n));
-    const auto startOnlyC6 = WholeBlockBins(withZerosBefore(pairs(6 * hop, hop)));
+    const auto c4ToC7 = WholeBlockBins(pairs(4 * hop, n));
+    const auto startOnlyC8 = WholeBlockBins(withZerosBefore(pairs(8 * hop, hop)));
 
     // Each insert gets exactly hop pairs: a read beyond them is a fault the sanitizer sees.
-    auto insertChunk = [&](int k, bool garbageAfter = false) {
+    auto insertChunk = [&](int k, int transform = 1, bool garbageAfter = false) {
         auto bytes = Pack32(pairs(k * hop, hop));
         if (garbageAfter)
             bytes.resize(bytes.size() + 8 * size_t(n), 0x7F);
-        EXPECT_EQ(insert_new_data_32_bits(n, bytes.data(), hop), KARVEL_OK);
+        EXPECT_EQ(insert_new_data_32_bits(n, bytes.data(), hop, transform), KARVEL_OK);
         return Draw(n, -n / 2, n / 2);
     };
     ASSERT_EQ(set_up_display_fft(n, n, 0), KARVEL_OK);
     EXPECT_EQ(insertChunk(0), startOnlyC0);
     for (int k = 1; k < 4; ++k)
         insertChunk(k);
-    EXPECT_EQ(insertChunk(4, true), c1ToC4);
+    EXPECT_EQ(insertChunk(4, 1, true), c1ToC4);
 
     ASSERT_EQ(set_up_display_fft(n, n, 1), KARVEL_OK); // the next recording of the same run
     EXPECT_EQ(insertChunk(5), c2ToC5);
+    EXPECT_EQ(insertChunk(6, 0), c2ToC5); // a skipped run joins the history only
+    EXPECT_EQ(insertChunk(7), c4ToC7);
 
     ASSERT_EQ(set_up_display_fft(n, n, 0), KARVEL_OK); // a new run starts from zeros
-    EXPECT_EQ(insertChunk(6), startOnlyC6);
+    EXPECT_EQ(insertChunk(8), startOnlyC8);
 }
 
 TEST_F(KarvelSpectrum, DrawSpansPeakInterpolateAndFloorOutsideTheBand)
@@ -200,7 +203,7 @@ TEST_F(KarvelSpectrum, WithoutSpectrumOrRateEveryValueIsTheFloor)
     EXPECT_EQ(result, KARVEL_NOT_READY);
 
     EXPECT_EQ(set_up_display_fft(4096, 0, 0), KARVEL_NOT_READY);
-    EXPECT_EQ(insert_new_data_16_bits(4096, pairs.data(), 0), KARVEL_OK);
+    EXPECT_EQ(insert_new_data_16_bits(4096, pairs.data(), 0, 1), KARVEL_OK);
     EXPECT_EQ(Draw(8, -100, 100, &result), std::vector<int16_t>(8, -200 * 128));
     EXPECT_EQ(result, KARVEL_NOT_READY);
 }
@@ -212,9 +215,9 @@ TEST_F(KarvelSpectrum, BadArgumentsAreRefusedWithoutTouchingAnything)
 
     auto pairs = Pack16(Tones(4096, 4096, {{10, 0.5}}));
     ASSERT_EQ(set_up_display_fft(4096, 4096, 0), KARVEL_OK);
-    EXPECT_EQ(insert_new_data_16_bits(8192, pairs.data(), 0), KARVEL_BAD_ARGUMENT);
-    EXPECT_EQ(insert_new_data_16_bits(4096, nullptr, 0), KARVEL_BAD_ARGUMENT);
-    EXPECT_EQ(insert_new_data_16_bits(4096, pairs.data(), -1), KARVEL_BAD_ARGUMENT);
+    EXPECT_EQ(insert_new_data_16_bits(8192, pairs.data(), 0, 1), KARVEL_BAD_ARGUMENT);
+    EXPECT_EQ(insert_new_data_16_bits(4096, nullptr, 0, 1), KARVEL_BAD_ARGUMENT);
+    EXPECT_EQ(insert_new_data_16_bits(4096, pairs.data(), -1, 1), KARVEL_BAD_ARGUMENT);
 
     int16_t value = 123;
     EXPECT_EQ(draw_display_dB(0, 0, -10, 10, &value, 0, -100, 0), KARVEL_BAD_ARGUMENT);
@@ -230,7 +233,7 @@ TEST_F(KarvelSpectrum, GarbageFloatsDoNotPoisonTheSpectrum)
     std::memcpy(bytes.data() + 8 * 100, &nan, 4);
     std::memcpy(bytes.data() + 8 * 200 + 4, &inf, 4);
     ASSERT_EQ(set_up_display_fft(4096, 4096, 0), KARVEL_OK);
-    ASSERT_EQ(insert_new_data_32_bits(4096, bytes.data(), 0), KARVEL_OK);
+    ASSERT_EQ(insert_new_data_32_bits(4096, bytes.data(), 0, 1), KARVEL_OK);
     auto v = Draw(11, 195, 206);
     EXPECT_NEAR(Db(v[5]), -6.0, 0.2);
 }
@@ -251,7 +254,7 @@ TEST_F(KarvelSpectrum, DrawsAndSetUpsFromTwoThreadsNeverMeetHalfAState)
         bool big = i % 2;
         int32_t n = big ? 8192 : 4096;
         set_up_display_fft(n, n, 0);
-        insert_new_data_16_bits(n, (big ? large : small).data(), i % 3 ? 0 : 7);
+        insert_new_data_16_bits(n, (big ? large : small).data(), i % 3 ? 0 : 7, 1);
     }
     done = true;
     drawer.join();
