@@ -7,6 +7,7 @@
 #include "processing/RunFlags.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <stdexcept>
@@ -35,6 +36,11 @@ void ReadDataThread::Init(RunFlags& flags, const ProcessingSettings& settings,
         throw std::invalid_argument("FFT length out of range: " + std::to_string(fftSize));
     if (displayWidth < 1 || displayWidth > INT32_MAX)
         throw std::invalid_argument("Display width out of range: " + std::to_string(displayWidth));
+
+    // Values no caller should pass, held where the line arithmetic stays meaningful.
+    speedupValue = std::clamp<int64_t>(speedupValue, 1, int64_t(fftSize));
+    divideValue = std::max<int64_t>(divideValue, 1);
+    iqChannelNum = iqChannelNum == 1 ? 1 : 0;
 
     flags_ = &flags;
     settings_ = settings;

@@ -63,6 +63,11 @@ struct CountCase {
     int64_t lines;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << "speed-up " << c.speedup << ", divisor " << c.divide << ": " << c.lines << " lines";
+}
+
 class LineCounts : public ::testing::TestWithParam<CountCase> {};
 
 // 10.6 blocks of samples: the header promises trunc(10 x speed-up / divisor) lines, the loop
