@@ -34,5 +34,9 @@ int main(int argc, char** argv)
     };
     for (const auto& [pattern, fragment] : names)
         ok = write(pattern, fragment, pattern == 1 ? sdrconnect.bytes : plain.bytes) && ok;
+    HeaderBytes sdrconnectLarge(3000);
+    sdrconnectLarge.Id(0, "RF64").Id(8, "WAVEds64").U32(16, 28).U32(28, 2920).Id(48, "fmt ").U32(60, 2000000)
+        .U16(70, 16).Id(72, "data");
+    ok = write(1, "20240101_120000_1000000.wav", sdrconnectLarge.bytes) && ok;
     return ok ? 0 : 1;
 }
