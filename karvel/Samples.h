@@ -18,22 +18,20 @@ inline size_t BytesPerPair(SampleWidth w)
     return 2 * static_cast<size_t>(w);
 }
 
-inline float DecodeValue(const uint8_t* p, SampleWidth w)
+template <SampleWidth W>
+inline float DecodeValue(const uint8_t* p)
 {
-    switch (w) {
-    case SampleWidth::Int16: {
+    if constexpr (W == SampleWidth::Int16) {
         int16_t v;
         std::memcpy(&v, p, 2);
         return v * (1.0f / 32768.0f);
-    }
-    case SampleWidth::Int24: {
+    } else if constexpr (W == SampleWidth::Int24) {
         int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8
                                          | static_cast<uint32_t>(p[2]) << 16);
         if (v & 0x800000)
             v -= 0x1000000;
         return v * (1.0f / 8388608.0f);
-    }
-    case SampleWidth::Float32: {
+    } else {
         float v;
         std::memcpy(&v, p, 4);
         // Garbage floats must not spread NaN or infinity over a whole spectrum.
@@ -42,14 +40,24 @@ inline float DecodeValue(const uint8_t* p, SampleWidth w)
             return 0.0f;
         return std::fmax(-kLimit, std::fmin(kLimit, v));
     }
-    }
-    return 0.0f;
 }
 
-inline Complex DecodePair(const uint8_t* p, SampleWidth w)
+template <SampleWidth W>
+inline void DecodePairs(const uint8_t* bytes, size_t count, Complex* out)
 {
-    size_t half = static_cast<size_t>(w);
-    return {DecodeValue(p, w), DecodeValue(p + half, w)};
+    constexpr size_t half = static_cast<size_t>(W);
+    for (size_t i = 0; i < count; ++i, bytes += 2 * half)
+        out[i] = {DecodeValue<W>(bytes), DecodeValue<W>(bytes + half)};
+}
+
+// count pairs from bytes into out, for a width known only at run time.
+inline void DecodePairs(SampleWidth w, const uint8_t* bytes, size_t count, Complex* out)
+{
+    switch (w) {
+    case SampleWidth::Int16: return DecodePairs<SampleWidth::Int16>(bytes, count, out);
+    case SampleWidth::Int24: return DecodePairs<SampleWidth::Int24>(bytes, count, out);
+    case SampleWidth::Float32: return DecodePairs<SampleWidth::Float32>(bytes, count, out);
+    }
 }
 
 } // namespace karvel

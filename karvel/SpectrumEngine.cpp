@@ -71,10 +71,8 @@ int32_t SpectrumEngine::SetUp(int32_t fftSize, int32_t rate, bool continueStream
 
 void SpectrumEngine::LoadWholeBlock(const uint8_t* pairs, SampleWidth width)
 {
-    const size_t step = BytesPerPair(width);
     auto* work = reinterpret_cast<Complex*>(work_.get());
-    for (size_t i = 0; i < n_; ++i)
-        work[i] = DecodePair(pairs + i * step, width);
+    DecodePairs(width, pairs, n_, work);
     if (!history_.empty()) {
         std::copy(work, work + n_, history_.begin());
         historyNext_ = 0;
@@ -88,10 +86,14 @@ void SpectrumEngine::AppendToHistory(const uint8_t* pairs, size_t count, SampleW
         history_.assign(n_, Complex{}); // the stream's start: older pairs are zeros
         historyNext_ = 0;
     }
+    // Into the ring up to its end, then round from its start.
     const size_t step = BytesPerPair(width);
-    for (size_t i = 0; i < count; ++i) {
-        history_[historyNext_] = DecodePair(pairs + i * step, width);
-        historyNext_ = historyNext_ + 1 == n_ ? 0 : historyNext_ + 1;
+    while (count > 0) {
+        size_t now = std::min(count, n_ - historyNext_);
+        DecodePairs(width, pairs, now, history_.data() + historyNext_);
+        pairs += now * step;
+        count -= now;
+        historyNext_ = (historyNext_ + now) % n_;
     }
 }
 
