@@ -44,7 +44,8 @@
 //   step = round(1023 * (L - lower) / (upper - lower)), held within 0 .. 1023,
 // so levels at or below `lower` get step 0 and levels at or above `upper` step 1023 (with
 // upper below lower the scale runs the other way; with upper equal to lower a level at or
-// above it gets 1023, any other 0). Gap values (-32767) fall to step 0.
+// above it gets 1023, any other 0). Gap values (-32767, -255.99 dB) fall to step 0 whenever
+// lower lies above them.
 //
 // ---- Colour table and default palette ------------------------------------------------------
 // 1024 intensity steps, each with a red, green and blue level 0 .. 255 (higher levels are held
@@ -69,7 +70,7 @@ extern "C" {
 enum {
     KARVEL_OK = 0,
     KARVEL_BAD_ARGUMENT = -1, // nothing was done
-    KARVEL_NO_MEMORY = -2,    // the FFT state is empty afterwards; the next set-up tries again
+    KARVEL_NO_MEMORY = -2,    // set-up: no FFT state until the next set-up; insert: no spectrum
     KARVEL_NOT_READY = -3     // no set-up (insert) or no spectrum / no sample rate (draw): floor
 };
 
@@ -80,7 +81,8 @@ enum {
 // Prepares the FFT of fftSize points (KARVEL_MIN_FFT_SIZE .. KARVEL_MAX_FFT_SIZE) for samples
 // taken at rate pairs per second. Plans are made once per size and kept; FFTW wisdom is kept in
 // the application-data folder ($XDG_DATA_HOME, or ~/.local/share, then "/Vantorel"), so a size
-// is measured once per machine. The last spectrum is dropped. continueStream non-zero keeps the
+// is measured once per machine (up to 4,194,304 points, about a second each; longer lengths use
+// FFTW's estimate, so no set-up takes more than a few seconds). The last spectrum is dropped. continueStream non-zero keeps the
 // sample history when fftSize is unchanged (the next recording of one run continues the stream);
 // 0 starts a new stream whose first blocks are completed with zeros. A rate of 0 or less is
 // kept, and every draw then gives the floor (KARVEL_NOT_READY is returned).
