@@ -143,6 +143,14 @@ TEST(PerseusReader, AnotherChunkAt78IsRefused)
     EXPECT_EQ(o.rec.ReadStream->Position(), 3000u);
 }
 
+TEST(PerseusReader, ANegativeDataOffsetStopsAtTheFileStart)
+{
+    FixtureDir dir;
+    const OpenedRecording o = OpenRecording(dir.Write("p.wav", Perseus(16, 2, 1000).bytes), Settings(0, -100));
+    EXPECT_EQ(o.rec.ReadStream->Position(), 0u);
+    EXPECT_EQ(o.rec.dataStartPositon, 0u);
+}
+
 // ---- ELAD ----------------------------------------------------------------------------------
 
 HeaderBytes Elad(uint32_t auxi, uint32_t elad, uint16_t bits)

@@ -1,10 +1,13 @@
 #include "RecordingFixtures.h"
 
 #include "platform/Exceptions.h"
+#include "recording/RecordingDiagnostics.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -106,6 +109,44 @@ TEST(OpenFile, ASecondOpenKeepsWhatItsReaderDoesNotSet)
     EXPECT_EQ(rec.readerName, "");
     EXPECT_EQ(rec.theFIle, dir.Path("second.wav"));
     EXPECT_EQ(rec.ReadStream->Position(), 100u);
+}
+
+TEST(OpenFile, AMessageOffTheMainThreadRaisesInsteadOfShowing)
+{
+    static int argc = 1;
+    static char name[] = "recording_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv); // makes this thread the main thread
+    FixtureDir dir;
+    const QString path = dir.Write("zeros.wav", QByteArray(3000, '\0'));
+    RecordingFileClass rec;
+    bool raised = false;
+    std::thread worker([&] {
+        try {
+            rec.OpenFile(path);
+        } catch (const ThreadAccessingUIException&) {
+            raised = true;
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(OpenRecording(path).messages, QStringList{"No RIFF Field"});
+}
+
+QStringList gDiagnostics;
+
+TEST(OpenFile, DiagnosticLinesReachAnInstalledSink)
+{
+    FixtureDir dir;
+    HeaderBytes unknown = RiffHeader(16, 48000, 192000, 16);
+    unknown.Id(36, "auxi").U32(40, 100);
+    SetRecordingDiagnosticSink([](const QString& line) { gDiagnostics << line; });
+    OpenRecording(dir.Write("u.wav", unknown.bytes));
+    SetRecordingDiagnosticSink(nullptr);
+    ASSERT_EQ(gDiagnostics.size(), 2 + 2101 + 3);
+    EXPECT_EQ(gDiagnostics[1], "RIFF");
+    EXPECT_EQ(gDiagnostics[2], QString("0 82 R\n"));
+    EXPECT_EQ(gDiagnostics.last(), "Unknown file format:'auxi'");
 }
 
 } // namespace
