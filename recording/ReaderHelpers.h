@@ -86,7 +86,7 @@ uint64_t RecordingStreamLength(const RecordingFileClass& rec);
 
 // The number at the start of the (at most 15) characters that begin `skip` characters after
 // the key's first occurrence in text. A key that does not occur counts as found at position 0
-// (1-based), which is what the recordings' readers have always done; case as given.
+// (positions count from 1), so its value is read from position keyLength + skip.
 double FindAuxiKeyValue(const QString& text, const QString& key, int skip,
                         Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // The first 16-bit word equal to 0 at an even offset from 576 up to 5076 that lies inside the
