@@ -42,6 +42,7 @@ int32_t SpectrumEngine::SetUp(int32_t fftSize, int32_t rate, bool continueStream
         return KARVEL_BAD_ARGUMENT;
     }
     const size_t n = static_cast<size_t>(fftSize);
+    const bool continued = continueStream && n == n_;
     haveSpectrum_ = false;
     rate_ = rate;
     try {
@@ -56,7 +57,7 @@ int32_t SpectrumEngine::SetUp(int32_t fftSize, int32_t rate, bool continueStream
                 throw std::bad_alloc();
             n_ = n;
             referenceDb_ = 20.0 * std::log10(static_cast<double>(n) * BlackmanHarrisWindow::kCoherentGain);
-        } else if (!continueStream) {
+        } else if (!continued) {
             std::vector<Complex>().swap(history_);
             historyNext_ = 0;
         }
@@ -65,7 +66,7 @@ int32_t SpectrumEngine::SetUp(int32_t fftSize, int32_t rate, bool continueStream
         LogLine("FFT set-up failed: not enough memory for %d points", fftSize);
         return KARVEL_NO_MEMORY;
     }
-    LogLine("FFT set up: %d points, %d pairs/s%s", fftSize, rate, continueStream ? ", stream continued" : "");
+    LogLine("FFT set up: %d points, %d pairs/s%s", fftSize, rate, continued ? ", stream continued" : "");
     return rate > 0 ? KARVEL_OK : KARVEL_NOT_READY;
 }
 
