@@ -217,6 +217,34 @@ TEST(Processing, TwoPairRecordingsUseTheChosenPairAcrossTheCarry)
     }
 }
 
+// A short run kept from a one-pair recording cannot start a run of a two-pair one: it is let
+// go, and the second recording's lines hold its own chosen pair only.
+TEST(Processing, ACarryIsDroppedWhenTheSampleLayoutChanges)
+{
+    RunFixture fx;
+    WavSpec first;
+    first.pairs = 2 * kFft + kFft / 2;
+    first.tones = {{300, 0.5}};
+    RunSpec spec;
+    spec.iqChannel = 1;
+    spec.recordings = {fx.WriteWav("a.wav", first),
+                       fx.WriteLinrad("b.raw", 48000, 1000000, kStart, 2 * kFft, {{300, 0.5}}, {{-500, 0.5}})};
+    RunFlags flags;
+    const RunResult r = RunProcessing(fx, spec, flags);
+    ASSERT_TRUE(r.done);
+    ASSERT_EQ(r.times.size(), 4u);
+    for (int64_t k = 0; k < 4; ++k) {
+        const int16_t* line = r.Line(0, k, kWidth);
+        const int64_t tone = k < 2 ? 130 : 50;
+        EXPECT_EQ(Peak(line, kWidth).first, tone) << "line " << k;
+        // Nothing else in the channel: no bytes of the first recording in the second's lines.
+        for (int64_t i = 0; i < kWidth; ++i) {
+            if (std::abs(i - tone) > 8)
+                EXPECT_LT(line[i] / 128.0, -70) << "line " << k << " value " << i;
+        }
+    }
+}
+
 // With a speed-up, each FFT covers the newest fftSize pairs in time order, skipped runs of the
 // divisor included: a tone present in one block shows in exactly the lines whose FFT overlaps it.
 TEST(Processing, SpeedUpFftsCoverTheNewestPairsInTimeOrder)
@@ -281,7 +309,11 @@ TEST(Processing, StopFlagsEndTheRecordingOrTheRun)
                 flags.shouldStopProcessingAllFiles = true;
             }
         };
-        spec.afterFirstLine = [&](ReadDataThread&, RunFlags& flags) {
+        bool requested = false;
+        spec.whileRunning = [&](ReadDataThread& thread, RunFlags& flags) {
+            if (requested || thread.currentTotalLine.load() < 1)
+                return;
+            requested = true;
             if (c.stop == Stop::CurrentFile || c.stop == Stop::AllFiles)
                 flags.shouldStopProcessingCurrentFile = true;
             if (c.stop == Stop::AllFiles)
@@ -308,6 +340,41 @@ TEST(Processing, StopFlagsEndTheRecordingOrTheRun)
         EXPECT_EQ(QFile::exists(spec.recordings[0]), !c.firstComplete);
         EXPECT_EQ(QFile::exists(spec.recordings[1]), !c.secondProcessed);
     }
+}
+
+// While the directory watcher's window is open the run goes on with the recordings queued
+// to it, in order, and ends once the window closes.
+TEST(Processing, QueuedRecordingsAreProcessedWhileTheWatcherIsOpen)
+{
+    RunFixture fx;
+    WavSpec listed;
+    listed.pairs = 2 * kFft;
+    WavSpec queued = listed;
+    queued.startUnix = kStart + 100;
+    RunSpec spec;
+    spec.recordings = {fx.WriteWav("listed.wav", listed)};
+    const QString queuedPath = fx.WriteWav("queued.wav", queued);
+    std::vector<QString> messages;
+    spec.beforeStart = [&](VirtualVolume&, RunFlags& flags) {
+        flags.autoProcessWindowOpen = true;
+        flags.QueueNewFile(queuedPath);
+    };
+    spec.whileRunning = [&](ReadDataThread&, RunFlags& flags) {
+        const QString m = flags.Message();
+        if (messages.empty() || messages.back() != m)
+            messages.push_back(m);
+        if (m == "Waiting...")
+            flags.autoProcessWindowOpen = false;
+    };
+    RunFlags flags;
+    const RunResult r = RunProcessing(fx, spec, flags);
+    ASSERT_TRUE(r.done);
+    EXPECT_FALSE(r.error);
+    const double delta = double(kFft) / 48000;
+    const auto gap = int64_t((100 - 2 * delta) / delta);
+    ASSERT_EQ(int64_t(r.times.size()), 2 + gap + 2);
+    EXPECT_EQ(r.times.back(), uint32_t(std::trunc(kStart + 100 + delta)));
+    EXPECT_EQ(messages.back(), "Waiting...");
 }
 
 // Recordings the run cannot read add no line, take no part in the gap lines and are never

@@ -164,13 +164,10 @@ RunResult RunProcessing(const RunFixture& fixture, const RunSpec& spec, RunFlags
         thread.Init(flags, spec.settings, volume);
         volume.reset(); // the run owns its container from here on
 
-        bool calledBack = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!thread.doneProcessing.load(std::memory_order_acquire)) {
-            if (spec.afterFirstLine && !calledBack && thread.currentTotalLine.load() >= 1) {
-                spec.afterFirstLine(thread, flags);
-                calledBack = true;
-            }
+            if (spec.whileRunning)
+                spec.whileRunning(thread, flags);
             if (std::chrono::steady_clock::now() > deadline) {
                 ADD_FAILURE() << "the run did not finish";
                 thread.Abort();

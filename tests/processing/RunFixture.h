@@ -63,8 +63,8 @@ struct RunSpec {
     std::vector<double> channelsKHz = {1000};
     QStringList recordings;
     ProcessingSettings settings;
-    // Called on the test's thread once the run has written its first line.
-    std::function<void(ReadDataThread&, RunFlags&)> afterFirstLine;
+    // Called on the test's thread over and over while the run goes.
+    std::function<void(ReadDataThread&, RunFlags&)> whileRunning;
     // Called after the channels are made, before the run starts.
     std::function<void(VirtualVolume&, RunFlags&)> beforeStart;
 };
