@@ -4,6 +4,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -239,8 +240,9 @@ TEST(Processing, ACarryIsDroppedWhenTheSampleLayoutChanges)
         EXPECT_EQ(Peak(line, kWidth).first, tone) << "line " << k;
         // Nothing else in the channel: no bytes of the first recording in the second's lines.
         for (int64_t i = 0; i < kWidth; ++i) {
-            if (std::abs(i - tone) > 8)
+            if (std::abs(i - tone) > 8) {
                 EXPECT_LT(line[i] / 128.0, -70) << "line " << k << " value " << i;
+            }
         }
     }
 }
@@ -445,6 +447,33 @@ TEST(Processing, AnErrorEndsTheRunCleanly)
         EXPECT_EQ(r.headerDisplayWidth, uint32_t(kWidth));
         EXPECT_LE(r.times.size(), 1u);
     }
+}
+
+// A reader that asks for a message box while the worker opens a recording raises the
+// thread-accessing-user-interface error there; the run still ends cleanly and hands it over.
+TEST(Processing, AMessageAskedForOnTheWorkerEndsTheRunCleanly)
+{
+    int argc = 1;
+    char name[] = "processing_run_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    RunFixture fx;
+    WavSpec good;
+    good.pairs = 2 * kFft;
+    const QString garbage = fx.Path("garbage.iq");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4000, 'x')); // neither RIFF nor Linrad: "No RIFF Field"
+    }
+    RunSpec spec;
+    spec.recordings = {fx.WriteWav("good.wav", good), garbage};
+    RunFlags flags;
+    const RunResult r = RunProcessing(fx, spec, flags);
+    ASSERT_TRUE(r.done);
+    EXPECT_TRUE(ErrorIs<ThreadAccessingUIException>(r.error));
+    EXPECT_EQ(r.times, ExpectedTimes(kStart, double(kFft) / 48000, 2));
+    EXPECT_EQ(r.Lines(0), 2 * kWidth);
 }
 
 TEST(Processing, AnEmptyRunEndsCleanly)
