@@ -1,6 +1,6 @@
 #include "app/App.h"
 
-#include "app/BuildSettings.h"
+#include "app/MainMenuBar.h"
 #include "platform/Numbers.h"
 #include "platform/OSVersion.h"
 #include "platform/UserMessage.h"
@@ -20,16 +20,25 @@ static void ShowPlainMessage(const QString& text)
     box.exec();
 }
 
-App::App(int& argc, char** argv) : QApplication(argc, argv)
+// Checked before the base class exists: a second Qt application object would take over
+// from the first one and leave none behind when it goes.
+static int& OnlyInstance(int& argc)
 {
-    if (instance_)
+    if (QCoreApplication::instance())
         throw std::logic_error("A second application object was made");
+    return argc;
+}
+
+App::App(int& argc, char** argv) : QApplication(OnlyInstance(argc), argv)
+{
     instance_ = this;
     setApplicationName(QStringLiteral("Vantorel"));
     setApplicationVersion(Version());
     showCrashDialog = [](const QString&) { return ShowCrashDialog(); };
     openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     SetMessageHandler(ShowPlainMessage);
+    // The one menu bar exists before any window, so the application's handlers answer with none open.
+    MainMenuBar::Shared();
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
         Event_CancelClose();
         Event_Close();
