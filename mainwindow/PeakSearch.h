@@ -1,0 +1,33 @@
+// The bin window around a frequency and the per-line peak over it: the one computation that
+// the waterfall's CSV, the graph and the signal-strength CSV share.
+#pragma once
+
+#include "mainwindow/LoadedWaterfall.h"
+
+#include <cstdint>
+#include <vector>
+
+// Offsets first..last (inclusive) around the value `centre` of a line; empty when first > last.
+struct BinWindow {
+    int64_t centre = 0;
+    int64_t first = 0;
+    int64_t last = -1;
+
+    bool Empty() const { return first > last; }
+    int64_t Size() const { return Empty() ? 0 : last - first + 1; }
+};
+
+// widthHz: the search width; resolutionHz: Hz per value (frequency width / display width);
+// frequency and channel in kHz. With n = width / resolution the offsets run from trunc(-n/2)
+// to trunc(n/2): n values for an odd whole part of n, one more for an even one, none for a
+// negative width or a resolution that is not above 0.
+BinWindow MakeBinWindow(double widthHz, double resolutionHz, int64_t displayWidth, double frequencyKHz,
+                        double channelKHz);
+
+// The largest value / 128 over the window on one line, starting from -999. Positions are
+// counted over the whole loaded waterfall, so a window near a line's end reaches into the
+// neighbouring line; before the first value counts as the first, past the end as the last.
+double LinePeak(const WaterfallLevels& levels, int64_t line, const BinWindow& window);
+
+// LinePeak of every shown line, in order.
+std::vector<double> PerLinePeaks(const WaterfallLevels& levels, const BinWindow& window);

@@ -1,0 +1,7 @@
+#include "mainwindow/WaterfallTargets.h"
+
+WaterfallTargets& WaterfallTargets::Shared()
+{
+    static WaterfallTargets targets;
+    return targets;
+}
