@@ -9,6 +9,7 @@
 #include "app/PrefsFile.h"
 #include "app/StoredSettings.h"
 #include "platform/CalendarDate.h"
+#include "platform/FileReference.h"
 #include "platform/SleepInhibitor.h"
 #include "processing/RunFlags.h"
 #include "recording/RecordingSettings.h"
@@ -19,6 +20,8 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+
+class QMenu;
 
 class App : public QApplication, public StoredSettings {
     Q_OBJECT
@@ -61,11 +64,25 @@ public:
     void WritePrefs();
     PrefsLocation prefsLocation = PrefsLocation::Default();
 
-    // Recent Items: its record inside the preferences file. The list held here is the paths as
-    // stored, top first; the File menu's Recent Items submenu is built from it.
+    // Recent Items (RecentItems.cpp): the FFT files opened or created, newest first. The File
+    // menu's Recent Items submenu is the list; its record in the preferences file keeps it.
+    // Adds the file at the top unless its path is listed (letter case aside). An invalid
+    // reference raises NilObjectException.
+    void AddRecentItem(const FileReference& file);
+    // An entry's action: opens the file at path in the main window ("IOException" for an
+    // I/O failure).
+    void RecentItemCallback(const QString& name, const QString& path);
+    QMenu* FileRecentItems() const;
+    QStringList RecentItemPaths() const; // top first
+    void ClearRecentItems();
     bool LoadRecentItemsFromPrefs(BinaryStream& in);
     void SaveRecentItemsToPrefs(BinaryStream& out);
-    QStringList recentItemPaths;
+    // The restart recommendation before a further processing request.
+    void WarnIfAlreadyProcessed();
+
+    // Opens an FFT file in the main window; the main window puts it here, as the application
+    // object cannot reach the window itself.
+    std::function<void(const FileReference&)> openFftFileHandler;
 
     // The new-version request (asynchronous; returns at once).
     void CheckForTheLatestVersion();

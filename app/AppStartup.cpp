@@ -1,6 +1,5 @@
 // Start-up and quit of the application object.
 #include "app/App.h"
-#include "app/RecentItemsRecord.h"
 
 void App::Event_Open()
 {
@@ -23,7 +22,7 @@ bool App::Event_CancelClose()
 
 void App::ReadPrefs()
 {
-    recentItemPaths.clear();
+    ClearRecentItems();
     ReadPrefsFile(prefsLocation.ReadPath(), *this, [this](BinaryStream& in) { return LoadRecentItemsFromPrefs(in); });
 }
 
@@ -31,7 +30,3 @@ void App::WritePrefs()
 {
     WritePrefsFile(prefsLocation.WritePath(), *this, [this](BinaryStream& out) { SaveRecentItemsToPrefs(out); });
 }
-
-bool App::LoadRecentItemsFromPrefs(BinaryStream& in) { return ReadRecentItemsRecord(in, recentItemPaths); }
-
-void App::SaveRecentItemsToPrefs(BinaryStream& out) { WriteRecentItemsRecord(out, recentItemPaths); }

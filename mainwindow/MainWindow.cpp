@@ -1,24 +1,129 @@
 #include "mainwindow/MainWindow.h"
 
-#include <QLabel>
-#include <QPointer>
+#include "app/App.h"
+#include "app/MainMenuBar.h"
+#include "mainwindow/AnchoredLayout.h"
+#include "platform/Exceptions.h"
 
-MainWindow* MainWindow::Instance()
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSlider>
+#include <algorithm>
+
+namespace {
+
+QPointer<MainWindow>& OpenWindow()
 {
     static QPointer<MainWindow> window;
-    if (!window) {
-        window = new MainWindow;
-        window->show();
-    }
     return window;
 }
 
-MainWindow::MainWindow()
+App& TheApp()
 {
+    App* app = App::Instance();
+    if (!app)
+        throw NilObjectException("The main window needs the application object");
+    return *app;
+}
+
+} // namespace
+
+MainWindow* MainWindow::Instance()
+{
+    if (!OpenWindow()) {
+        auto* window = new MainWindow;
+        window->show();
+    }
+    return OpenWindow();
+}
+
+MainWindow* MainWindow::Existing() { return OpenWindow(); }
+
+std::shared_ptr<ReadDataThread> MainWindow::NewIdleThread()
+{
+    auto thread = std::make_shared<ReadDataThread>();
+    thread->fftSize = 1048576;
+    thread->totalNumberOfLines = 0;
+    thread->DisplayFreqWidth = 50.0;
+    thread->displayWidth = 1024;
+    return thread;
+}
+
+MainWindow::MainWindow() : anchors_(std::make_unique<AnchoredLayout>(QSize(DefaultWidth, DefaultHeight)))
+{
+    // From here on the accessor answers with this window, also while it is being opened.
+    OpenWindow() = this;
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Vantorel"));
-    auto* waterfall = new QLabel(QStringLiteral("No Data"), this);
-    waterfall->setAlignment(Qt::AlignCenter);
-    setCentralWidget(waterfall);
-    resize(1000, 700);
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+    CanvasWaterfall_Open();
+    positionLabel_Open();
+    PopupMenuTimestampInterval_Open();
+    Event_Open();
+
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::AbortRun);
+    // Recent Items opens its entries in whichever main window is open then, or a new one.
+    TheApp().openFftFileHandler = [](const FileReference& file) { MainWindow::Instance()->OpenFftFile(file); };
+}
+
+MainWindow::~MainWindow()
+{
+    AbortRun();
+}
+
+void MainWindow::Layout()
+{
+    MainMenuBar::Shared().InstallOn(this);
+    setWindowTitle(QStringLiteral("Untitled"));
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("MainWindowContent"));
+    content_->setMinimumSize(64, 64);
+    setCentralWidget(content_);
+    setMaximumSize(32000, 32000);
+    resize(DefaultWidth, DefaultHeight + menuBar()->sizeHint().height());
+    content_->installEventFilter(this);
+}
+
+void MainWindow::CreateControls() { _CreateControls0(); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == content_ && event->type() == QEvent::Resize) {
+        LayOutControls();
+        Event_Resized();
+    } else if (watched == popupTimestampInterval_ && event->type() == QEvent::Leave) {
+        PopupMenuTimestampInterval_MouseExit();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::Event_Open()
+{
+    App& app = TheApp();
+    SetRotation();
+    OpenChannels();
+
+    // Set as a user would: the change handlers show the values and store them back.
+    const auto setSlider = [](QSlider* slider, int64_t value, const std::function<void()>& changed) {
+        const int v = int(std::clamp<int64_t>(value, slider->minimum(), slider->maximum()));
+        if (slider->value() == v)
+            changed();
+        else
+            slider->setValue(v);
+    };
+    setSlider(maxDbSlider_, app.prefsMaxDbSlider, [this] { maxDbSlider_ValueChanged(); });
+    setSlider(minDbSlider_, app.prefsMinDbSlider, [this] { minDbSlider_ValueChanged(); });
+    textFieldTraceWidth_->setText(QString::number(app.prefsSingleTraceWidth));
+
+    readThreadProgressBar_->hide();
+    totalReadProgressBar_->hide();
+    positionLabel_->show();
+    remainingTimeLabel_->hide();
+    theReadDataThread = NewIdleThread();
 }

@@ -36,7 +36,18 @@ struct RunFlags {
         return autoProcessMessage_;
     }
 
+    // One run at a time uses the signal library's FFT state, whether it writes an FFT file or a
+    // CSV file: a run claims it before it starts and gives it back once it has ended.
+    bool TryClaimRun()
+    {
+        bool idle = false;
+        return runActive_.compare_exchange_strong(idle, true);
+    }
+    void ReleaseRun() { runActive_.store(false); }
+    bool RunActive() const { return runActive_.load(); }
+
 private:
+    std::atomic<bool> runActive_{false};
     mutable std::mutex mutex_;
     QStringList autoProcessNewFiles_;
     QString autoProcessMessage_;

@@ -1,0 +1,298 @@
+// A processing run from the main window: its start (the FFT file, "IQFILES.DAT", the header
+// of "TIMESTAMP.DAT", the channel files, the worker), the 100 ms poll and its end.
+//
+// The run's thread object, container and output file are kept apart from what the window
+// shows, so an FFT file opened while the run goes never receives the run's writes, and the
+// run's end is still handled: the window then shows the run's file.
+#include "mainwindow/MainWindow.h"
+
+#include "app/App.h"
+#include "fftfile/ChannelFile.h"
+#include "fftfile/IqFilesFile.h"
+#include "fftfile/TimestampFile.h"
+#include "karvel/karvel.h"
+#include "mainwindow/ChannelFileNames.h"
+#include "mainwindow/RunProgress.h"
+#include "platform/Exceptions.h"
+#include "platform/UserMessage.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+App& TheApp()
+{
+    App* app = App::Instance();
+    if (!app)
+        throw NilObjectException("A processing run needs the application object");
+    return *app;
+}
+
+// Widths outside the setup dialog's ranges, and an FFT length, speed-up or divisor that no
+// run can use, are refused without a message (the dialog checks the user's values).
+bool UsableRunParameters(int64_t displayWidth, double freqWidthHz, int64_t fftSize, int64_t speedup, int64_t divide)
+{
+    return displayWidth >= 200 && displayWidth <= 20000 && freqWidthHz >= 10 && freqWidthHz <= 5000
+           && fftSize >= KARVEL_MIN_FFT_SIZE && fftSize <= KARVEL_MAX_FFT_SIZE && speedup >= 1 && divide >= 1;
+}
+
+ProcessingSettings RunSettings(const App& app)
+{
+    ProcessingSettings s;
+    s.ppm = app.ppm;
+    s.autoCalculatedSampleRate = app.autoCalculatedSampleRate;
+    s.prefsDataOffset = app.prefsDataOffset;
+    s.prefsUtcOffset = app.prefsUtcOffset;
+    s.prefsBandwidthPercent = app.prefsBandwidthPercent;
+    s.prefsDeleteFileAfterProcessing = app.prefsDeleteFileAfterProcessing;
+    return s;
+}
+
+QString CanonicalPath(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+
+const QString kRunActiveMessage = QStringLiteral(
+    "A processing run is already in progress. Wait until it has finished, or stop it with Stop Processing All "
+    "Files, before starting another one.");
+
+} // namespace
+
+QString MainWindow::RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const
+{
+    // Only an existing file can be deleted by mistake.
+    const QString output = CanonicalPath(outputFile.NativePath());
+    if (output.isEmpty())
+        return {};
+    const auto same = [&](const QString& path) { return CanonicalPath(path) == output; };
+    for (const QString& recording : recordings) {
+        if (same(recording))
+            return outputFile.Name()
+                   + QStringLiteral(" is one of the I/Q files to be processed, please select another filename");
+    }
+    if ((fVirtualVolume && same(fVirtualVolume->Path())) || (fVirtualFile.IsValid() && same(fVirtualFile.NativePath())))
+        return QStringLiteral("This file is already open, please select another filename");
+    return {};
+}
+
+void MainWindow::StartProcessing(const FileReference& outputFile, const QStringList& recordings,
+                                 int64_t displayWidth, double freqWidthHz, int64_t fftSize, bool use9kHz,
+                                 bool use10kHz, bool useCustom, const std::vector<double>& customFreqs, bool useNdb,
+                                 int64_t speedup, int64_t divide, int64_t channel)
+{
+    if (!outputFile.IsValid() || !UsableRunParameters(displayWidth, freqWidthHz, fftSize, speedup, divide))
+        return;
+    App& app = TheApp();
+    if (RunInProgress() || !app.runFlags.TryClaimRun()) {
+        ShowMessage(kRunActiveMessage);
+        return;
+    }
+    // Every way out that does not leave a worker running gives the claim back.
+    auto releaseClaim = qScopeGuard([this] {
+        if (!RunInProgress())
+            ReleaseRun();
+    });
+    if (const QString refused = RefusedOutputMessage(outputFile, recordings); !refused.isEmpty()) {
+        ShowMessage(refused);
+        return;
+    }
+
+    if (useCustom)
+        BuildCustomChannelsList(customFreqs);
+    else if (useNdb)
+        BuildNdbChannelsList();
+    else
+        BuildMwChannelsList(use9kHz, use10kHz);
+    remainingTimeLabel_->setText(QStringLiteral("0% completed"));
+    timestamps = MemoryBlock();
+    timestamps.LittleEndian = false;
+    timestampsLength = 0;
+
+    auto thread = std::make_shared<ReadDataThread>();
+    thread->fftSize = uint64_t(fftSize);
+    thread->totalNumberOfLines = 0;
+    thread->DisplayFreqWidth = freqWidthHz;
+    thread->displayWidth = displayWidth;
+    thread->speedupValue = speedup;
+    thread->divideValue = divide;
+    thread->iqChannelNum = channel == 2 ? 1 : 0;
+    theReadDataThread = thread;
+
+    fVirtualVolume.reset();
+    fVirtualFile = outputFile;
+    outputFile.Delete();
+    fVirtualVolume = VirtualVolume::Create(outputFile.NativePath());
+    if (!fVirtualVolume) {
+        ShowMessage(QStringLiteral("Unable to create FFT file ") + outputFile.Name());
+        return;
+    }
+    WriteIqFiles(*fVirtualVolume, recordings);
+    thread->timestampStream = TimestampFile::Create(*fVirtualVolume, freqWidthHz, displayWidth);
+    OpenFiles(recordings);
+
+    thread->Init(app.runFlags, RunSettings(app), fVirtualVolume);
+    activeRun_ = std::make_unique<ActiveRun>(ActiveRun{thread, fVirtualVolume, outputFile});
+    app.alreadyProcessedIQFiles = true;
+    checkThreadTimer_->start();
+    ShowRunProgressControls(true);
+}
+
+void MainWindow::WriteIqFiles(VirtualVolume& volume, const QStringList& recordings)
+{
+    const RecordingSettings settings = TheApp().RecordingSettingsSnapshot();
+    auto stream = volume.Child(IqFilesFile::Name).CreateBinaryFile();
+    IqFilesFile::WriteCount(*stream, uint32_t(recordings.size()));
+    for (const QString& path : recordings) {
+        // A recording that does not open keeps its place, with both times 0.
+        RecordingFileClass recording;
+        recording.settings = settings;
+        recording.OpenFile(path);
+        IqFilesFile::WriteRecord(*stream, {FileReference(path).NativePath(), double(recording.startTimestamp),
+                                           double(recording.endTimestamp)});
+        std::this_thread::yield();
+    }
+    stream->Close();
+}
+
+void MainWindow::OpenFiles(const QStringList& recordings)
+{
+    if (recordings.isEmpty())
+        return;
+    if (!theReadDataThread || !fVirtualVolume)
+        throw NilObjectException("A run's channels need its thread object and FFT file");
+    ReadDataThread& thread = *theReadDataThread;
+    RecordingFileClass recording;
+    recording.settings = TheApp().RecordingSettingsSnapshot();
+
+    // The band is the first recording's as listed, not the earliest one's.
+    recording.OpenFile(recordings.first());
+    const double centre = recording.CenterFreq / 1000;
+    const double half = double(recording.Bandwidth) * 0.5 / 1000;
+    const double highest = centre + half;
+    const double lowest = centre - half;
+
+    thread.theFrequencies.clear();
+    for (double f : mwCarrierFreqs) {
+        if (!(lowest <= f && f <= highest))
+            continue;
+        freqObj = std::make_shared<FrequencyClass>();
+        freqObj->frequency = f;
+        thread.theFrequencies.push_back(freqObj);
+        const QString name = ChannelFileName(f);
+        freqObj->storageFile = fVirtualVolume->Child(name);
+        freqObj->theStream = ChannelFile::Create(*fVirtualVolume, name);
+        std::this_thread::yield();
+    }
+
+    std::vector<std::pair<uint64_t, QString>> byStart;
+    for (const QString& path : recordings) {
+        recording.OpenFile(path);
+        thread.totalNumberOfLines += RecordingLineEstimate(recording.data_len, recording.bits_per_sample,
+                                                           recording.numIqChannels, thread.fftSize,
+                                                           thread.speedupValue, thread.divideValue);
+        byStart.emplace_back(recording.startTimestamp, path);
+        std::this_thread::yield();
+    }
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    thread.filesToOpen.clear();
+    for (const auto& entry : byStart)
+        thread.filesToOpen.append(entry.second);
+}
+
+void MainWindow::ShowRunProgressControls(bool running)
+{
+    popupTimestampInterval_->setVisible(!running);
+    readThreadProgressBar_->setVisible(running);
+    totalReadProgressBar_->setVisible(running);
+    remainingTimeLabel_->setVisible(running);
+    positionLabel_->setVisible(!running);
+}
+
+void MainWindow::CheckThreadTimer_Action()
+{
+    TheApp().UpdateDebugMessages();
+    if (!activeRun_) {
+        remainingTimeLabel_->hide();
+        return;
+    }
+    ReadDataThread& thread = *activeRun_->thread;
+    SetProgressBar(*readThreadProgressBar_, thread.currentLine.load(), thread.numberOfLines.load());
+    SetProgressBar(*totalReadProgressBar_, thread.currentTotalLine.load(), thread.totalNumberOfLines);
+    const QString completed = CompletedText(thread.currentTotalLine.load(), thread.totalNumberOfLines);
+    remainingTimeLabel_->setText(completed);
+    remainingTimeLabel_->setVisible(!completed.isEmpty());
+    if (thread.doneProcessing.load(std::memory_order_acquire)) {
+        thread.doneProcessing.store(false);
+        checkThreadTimer_->stop();
+        DoDoneProcessing();
+    }
+}
+
+bool MainWindow::CapWaterfallLines(int64_t& lines)
+{
+    if (lines <= MaxWaterfallLines)
+        return false;
+    lines = MaxWaterfallLines;
+    ShowMessage(QStringLiteral(
+        "Waterfalls must be less than 16K lines long. Part of this waterfall will be truncated. You can reduce the "
+        "length of the waterfall by increasing the FFT length, or reducing the number of files being processed."));
+    return true;
+}
+
+void MainWindow::DoDoneProcessing()
+{
+    if (!activeRun_)
+        return;
+    const std::unique_ptr<ActiveRun> run = std::move(activeRun_);
+    run->thread->Wait();
+    const std::exception_ptr error = run->thread->TakeRunError();
+    ReleaseRun();
+
+    // The run's file is shown, also when another one was opened while it ran.
+    theReadDataThread = run->thread;
+    fVirtualVolume = run->volume;
+    fVirtualFile = run->outputFile;
+
+    nLines = int64_t(std::min<uint64_t>(theReadDataThread->totalNumberOfLines, INT64_MAX));
+    CapWaterfallLines(nLines);
+    pic = QImage(int(theReadDataThread->displayWidth), int(nLines) + 10, QImage::Format_RGB32);
+    SetChannelsMenu();
+    SelectDisplayFrequency(0);
+    if (theReadDataThread->theFrequencies.empty()) {
+        // No channel of the list lay in the band: nothing of an earlier file stays on show.
+        displayFrequency.reset();
+        nLines = 0;
+        pic = QImage();
+    }
+    SetScrollerRange();
+    ShowRunProgressControls(false);
+    RefreshWaterfall();
+    setWindowTitle(fVirtualFile.Name());
+
+    // An error that ended the run early reaches the crash dialog once the window is settled.
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void MainWindow::ReleaseRun()
+{
+    if (App* app = App::Instance())
+        app->runFlags.ReleaseRun();
+}
+
+void MainWindow::AbortRun()
+{
+    if (!activeRun_)
+        return;
+    checkThreadTimer_->stop();
+    const std::unique_ptr<ActiveRun> run = std::move(activeRun_);
+    run->thread->Abort();
+    ReleaseRun();
+}

@@ -1,0 +1,58 @@
+#include "mainwindow/RunProgress.h"
+
+#include "platform/Numbers.h"
+
+#include <QProgressBar>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+ProgressBarSetting ScaleProgress(uint64_t value, uint64_t maximum)
+{
+    if (maximum == 0)
+        return {0, 1};
+    const uint64_t divisor = maximum / uint64_t(INT_MAX) + 1;
+    const uint64_t scaledMaximum = maximum / divisor;
+    const uint64_t scaledValue = std::min(value / divisor, scaledMaximum);
+    return {int(scaledValue), int(scaledMaximum)};
+}
+
+void SetProgressBar(QProgressBar& bar, uint64_t value, uint64_t maximum)
+{
+    const ProgressBarSetting s = ScaleProgress(value, maximum);
+    bar.setRange(0, s.maximum);
+    bar.setValue(s.value);
+}
+
+std::optional<int64_t> PercentCompleted(uint64_t current, uint64_t total)
+{
+    if (total == 0)
+        return std::nullopt;
+    return ToInt64(std::round(100.0 * double(current) / double(total)));
+}
+
+QString CompletedText(uint64_t current, uint64_t total)
+{
+    const std::optional<int64_t> n = PercentCompleted(current, total);
+    if (!n || *n < 1)
+        return {};
+    return QString::number(*n) + QStringLiteral("% completed");
+}
+
+uint64_t RecordingLineEstimate(uint64_t dataLen, int64_t bitsPerSample, int64_t numIqChannels, uint64_t fftSize,
+                               int64_t speedup, int64_t divide)
+{
+    int pairBytes = 0;
+    switch (bitsPerSample) {
+    case 16: pairBytes = 4; break;
+    case 24: pairBytes = 6; break;
+    case 32: pairBytes = 8; break;
+    default: return 0;
+    }
+    if (fftSize == 0)
+        return 0;
+    uint64_t n = ToUInt64(double(dataLen) / double(fftSize) / pairBytes);
+    if (numIqChannels == 2)
+        n = ToUInt64(double(n) * 0.5);
+    return ToUInt64(double(n) * double(std::max<int64_t>(speedup, 1)) / double(std::max<int64_t>(divide, 1)));
+}

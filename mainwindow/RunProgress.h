@@ -1,0 +1,32 @@
+// What the 100 ms poll of a run shows: the two progress bars, whose 64-bit counters are
+// brought into a bar's int range, and the percentage label.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class QProgressBar;
+
+// A bar's range 0 .. maximum and its value. Counters beyond the int range are scaled down
+// together; a value past the maximum fills the bar; a maximum of 0 gives an empty bar (a
+// bar of range 0 .. 0 would show itself as busy instead).
+struct ProgressBarSetting {
+    int value = 0;
+    int maximum = 0;
+    bool operator==(const ProgressBarSetting&) const = default;
+};
+ProgressBarSetting ScaleProgress(uint64_t value, uint64_t maximum);
+void SetProgressBar(QProgressBar& bar, uint64_t value, uint64_t maximum);
+
+// 100 x current / total to the nearest whole number; none when total is 0.
+std::optional<int64_t> PercentCompleted(uint64_t current, uint64_t total);
+// "42% completed"; empty while the percentage is below 1 or there is none.
+QString CompletedText(uint64_t current, uint64_t total);
+
+// Waterfall lines one recording adds to a run's estimate: its sample data in whole FFT blocks
+// of I/Q pairs at its sample width (halved for two pairs a sample), times the speed-up,
+// divided by the divisor, each step truncated. A sample width other than 16, 24 or 32 bits
+// adds nothing.
+uint64_t RecordingLineEstimate(uint64_t dataLen, int64_t bitsPerSample, int64_t numIqChannels, uint64_t fftSize,
+                               int64_t speedup, int64_t divide);
