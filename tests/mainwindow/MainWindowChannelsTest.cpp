@@ -250,6 +250,15 @@ TEST_F(MainWindowChannels, HeaderWidthsNoRunWritesAreDamage)
         EXPECT_EQ(window->displayFrequency->dbBuf.Size(), 0u);
         EXPECT_EQ(window->timestampsLength, 0);
     }
+    // A header cut short is damage too.
+    messages.clear();
+    Open(Grid(1));
+    window->fVirtualVolume->Child("TIMESTAMP.DAT").CreateBinaryFile()->Write(QByteArray(5, '\x01'));
+    window->theReadDataThread->displayWidth = 1024;
+    window->SetChannelsMenu();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(window->theReadDataThread->displayWidth, 0);
+
     // Without a TIMESTAMP.DAT the idle geometry stays.
     messages.clear();
     Open(Grid(1), 0, 0, false);
