@@ -58,6 +58,7 @@ protected:
     void Open(const std::vector<Channel>& channels, uint32_t freqWidth = 200, uint32_t displayWidth = kWidth,
               bool withDataFiles = true)
     {
+        ASSERT_TRUE(dir.isValid());
         const QString path = QDir(dir.path()).filePath(QString("f%1.fft").arg(++files));
         auto volume = VirtualVolume::Create(path);
         ASSERT_TRUE(volume);
@@ -128,7 +129,13 @@ protected:
         return window->displayFrequency->dbBuf.Int16Value(line * kWidth * 2);
     }
 
-    QTemporaryDir dir{QDir(qEnvironmentVariable("VANTOREL_TEST_TMP", QDir::tempPath())).filePath("channels-XXXXXX")};
+    static QString ScratchTemplate()
+    {
+        const QString root = qEnvironmentVariable("VANTOREL_TEST_TMP", QDir::tempPath());
+        QDir().mkpath(root);
+        return QDir(root).filePath("channels-XXXXXX");
+    }
+    QTemporaryDir dir{ScratchTemplate()};
     int files = 0;
     MainWindow* window = nullptr;
     QLabel* label = nullptr;
