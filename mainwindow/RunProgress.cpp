@@ -11,7 +11,7 @@ ProgressBarSetting ScaleProgress(uint64_t value, uint64_t maximum)
 {
     if (maximum == 0)
         return {0, 1};
-    const uint64_t divisor = maximum / uint64_t(INT_MAX) + 1;
+    const uint64_t divisor = (maximum - 1) / uint64_t(INT_MAX) + 1;
     const uint64_t scaledMaximum = maximum / divisor;
     const uint64_t scaledValue = std::min(value / divisor, scaledMaximum);
     return {int(scaledValue), int(scaledMaximum)};

@@ -1,0 +1,62 @@
+// run-probe: one run through the main window's path, as a program.
+#include "MainWindowTestSupport.h"
+#include "fftfile/TimestampFile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProbeResult {
+    int exitCode = -1;
+    QJsonObject json;
+    QString errors;
+};
+
+ProbeResult RunProbe(const QStringList& args)
+{
+    QProcess probe;
+    probe.start(RUN_PROBE, args);
+    EXPECT_TRUE(probe.waitForFinished(120000));
+    ProbeResult r;
+    r.exitCode = probe.exitCode();
+    r.json = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    r.errors = QString::fromLocal8Bit(probe.readAllStandardError());
+    return r;
+}
+
+TEST(RunProbe, ReportsTheRunItDrove)
+{
+    FixtureDir dir;
+    const QString a = WriteRecording(dir, "a.wav", {.startUnix = 1700000000, .centreHz = 1000000, .bandwidthHz = 30000});
+    const QString b = WriteRecording(dir, "b.wav", {.startUnix = 1700000001});
+    const QString out = dir.Path("probe.fft");
+    const ProbeResult r = RunProbe({"--fft", "4096", "--display-width", "300", "--freq-width", "500", "--channels",
+                                    "custom:1001.5,985,1016,2000", "-o", out, a, b});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_EQ(r.json["channels"].toArray(), QJsonArray({"01001.500", "00985.000"}));
+    EXPECT_GE(r.json["seconds"].toDouble(-1), 0);
+    const auto times = TimestampFile::Read(*VirtualVolume::Open(out));
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->displayWidth, 300u);
+    EXPECT_EQ(r.json["lines"].toDouble(), double(times->Count()));
+    EXPECT_GE(times->Count(), 10u);
+}
+
+TEST(RunProbe, UnusableInputExitsWithTwo)
+{
+    FixtureDir dir;
+    const QString a = WriteRecording(dir, "a.wav", {});
+    const ProbeResult missing = RunProbe({"--fft", "4096", "--display-width", "300", "--freq-width", "500", "-o",
+                                          dir.Path("x.fft")});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.errors.contains("no recordings"));
+    const ProbeResult refused = RunProbe({"--fft", "4096", "--display-width", "300", "--freq-width", "500", "-o", a, a});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.errors.contains("a.wav is one of the I/Q files to be processed")) << refused.errors.toStdString();
+}
+
+} // namespace
