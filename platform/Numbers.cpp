@@ -1,9 +1,18 @@
 #include "platform/Numbers.h"
 
+#include <QLocale>
 #include <cmath>
 #include <limits>
 
-double LeadingNumber(const QString& text)
+double LeadingNumber(const QString& text) { return LeadingNumber(text, u'.'); }
+
+double LocaleNumber(const QString& text)
+{
+    const QString mark = QLocale().decimalPoint();
+    return LeadingNumber(text.trimmed(), mark.isEmpty() ? QChar(u'.') : mark.front());
+}
+
+double LeadingNumber(const QString& text, QChar decimalMark)
 {
     int i = 0;
     const int n = int(text.size());
@@ -15,7 +24,7 @@ double LeadingNumber(const QString& text)
         accepted += text[i++];
         digits = true;
     }
-    if (i < n && text[i] == u'.') {
+    if (i < n && text[i] == decimalMark) {
         QString frac;
         ++i;
         while (i < n && text[i] >= u'0' && text[i] <= u'9')

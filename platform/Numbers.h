@@ -8,6 +8,11 @@
 // The number at the start of text: optional sign, digits, optional "." and digits.
 // Nothing else counts (no blanks, exponent, inf, nan or hex); no number gives 0.
 double LeadingNumber(const QString& text);
+// The same with another decimal mark (the user's, for the locale-aware reading).
+double LeadingNumber(const QString& text, QChar decimalMark);
+// The locale-aware reading of a number the user typed: blanks around it ignored, then the
+// leading number with the default locale's decimal mark; no number gives 0, never inf or NaN.
+double LocaleNumber(const QString& text);
 
 // Truncation toward zero; NaN gives 0 and out-of-range values are clamped.
 int64_t ToInt64(double v);

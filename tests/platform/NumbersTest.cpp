@@ -1,5 +1,6 @@
 #include "platform/Numbers.h"
 
+#include <QLocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -37,4 +38,21 @@ TEST(Numbers, Patterns)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatNumber(c.v, QString::fromUtf8(c.pattern), QChar(c.mark)), QString::fromUtf8(c.text)) << c.pattern;
+}
+
+TEST(Numbers, LocaleNumberUsesTheUsersDecimalMark)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(LocaleNumber(QStringLiteral("0,5")), 0.5);
+    EXPECT_EQ(LocaleNumber(QStringLiteral("2.5")), 2);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct { const char* text; double value; } cases[] = {
+        {"530.5", 530.5}, {" 1024 ", 1024}, {"0,5", 0}, {"", 0}, {"abc", 0}, {"-12.9x", -12.9},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocaleNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+    // Too many digits for a double: no number rather than infinity.
+    EXPECT_EQ(LocaleNumber(QString(400, u'9')), 0);
+    QLocale::setDefault(saved);
 }
