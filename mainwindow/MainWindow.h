@@ -13,6 +13,10 @@
 #pragma once
 
 #include "fftfile/VirtualVolume.h"
+#include "mainwindow/AnimatedGif.h"
+#include "mainwindow/LoadedWaterfall.h"
+#include "mainwindow/WaterfallPainter.h"
+#include "mainwindow/WaterfallPicture.h"
 #include "platform/FileReference.h"
 #include "platform/MemoryBlock.h"
 #include "processing/FrequencyClass.h"
@@ -37,6 +41,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
@@ -114,6 +119,9 @@ public:
                          double freqWidthHz, int64_t fftSize, bool use9kHz, bool use10kHz, bool useCustom,
                          const std::vector<double>& customFreqs, bool useNdb, int64_t speedup, int64_t divide,
                          int64_t channel);
+    // Why a run may not write outputFile: it is one of the recordings or the open FFT file
+    // (canonical paths); "" when it may. The setup dialog asks before it hands a run over.
+    QString RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const;
     // The channel files, the line estimate and the start-time order of a run's recordings.
     void OpenFiles(const QStringList& recordings);
     // Started and its end not yet handled.
@@ -217,6 +225,40 @@ public:
     // Asks the three canvases to repaint.
     void RefreshWaterfall();
 
+    // ---- Waterfall view: pointer, context menu, CSV, copies (MainWindowView.cpp) --------
+    // The shown channel as it was loaded: its levels at its own width, within the lines
+    // shown, and the line times; nothing while no channel is shown.
+    struct ShownWaterfall {
+        WaterfallLevels levels;
+        LineTimes times;
+        double freqWidthHz = 0;
+        double centreKHz = 0;
+    };
+    std::optional<ShownWaterfall> Shown();
+    // The span the axes label: the shown channel's, else the thread object's.
+    ViewScale CurrentScale();
+    // The dB levels, "Max Only" and trace width the picture is coloured with.
+    PictureLevels CurrentPictureLevels() const;
+    MarkStyle CurrentMarkStyle(bool scrolled) const;
+    // The pointer's line and its position across the canvas in the frequency direction.
+    void UpdatePositionForLine(int64_t line, int64_t column);
+    void CanvasWaterfall_MouseMove(int64_t x, int64_t y);
+    void CanvasWaterfall_MouseExit();
+    bool CanvasWaterfall_MouseWheel(int64_t x, int64_t y, int64_t deltaX, int64_t deltaY);
+    bool CanvasWaterfall_ConstructContextualMenu(QMenu* base, int64_t x, int64_t y);
+    bool CanvasWaterfall_ContextualMenuAction(QAction* chosen);
+    void SaveCSVFile(QAction* chosen);
+    // The frequency in kHz under a pointer `column` pixels across the canvas.
+    double FrequencyUnderPointer(int64_t column);
+    void DrawTimestamps(QPainter& g, QSize target, bool scrolled);
+    // Never called by the program: an animated GIF of the picture beside the executable.
+    void WriteAnimated();
+    void MakeAnimatedGIF();
+    AnimatedGif animatedGif; // its images, palettes and index data
+    // The file dialogs of the view's actions; tests put their own in. Empty text: cancelled.
+    std::function<QString(const QString& prompt, const QString& suggestedName)> chooseSaveFile;
+    std::function<QString()> chooseOpenFile;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -240,7 +282,6 @@ private:
         std::shared_ptr<VirtualVolume> volume;
         FileReference outputFile;
     };
-    QString RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const;
     void WriteIqFiles(VirtualVolume& volume, const QStringList& recordings);
     void ShowRunProgressControls(bool running);
     void ReleaseRun();
@@ -281,4 +322,13 @@ private:
     QLineEdit* textFieldTraceWidth_ = nullptr;
     QLabel* label4_ = nullptr;
     QTimer* timer1_ = nullptr;
+
+    // The frequency width the shown levels were loaded with: a run started later replaces
+    // the thread object, not the channel on show (MainWindowView.cpp).
+    struct LoadedGeometry {
+        const void* levels = nullptr;
+        size_t bytes = 0;
+        double freqWidthHz = 0;
+    } loadedGeometry_;
+    double wheelRemainder_ = 0;
 };
