@@ -13,12 +13,13 @@ void RecordingFileClass::OpenEladFile(const MemoryBlock& header, int64_t firstCh
 {
     readerName = QStringLiteral("OpenEladFile");
     const uint64_t chunks = uint64_t(std::max<int64_t>(firstChunkLength, 0)) + uint64_t(std::max<int64_t>(secondChunkLength, 0));
-    // A data chunk header beyond the header block is as wrong as a misnamed one.
-    if (!HasDataChunkAt(header, chunks + 52)) {
+    const uint64_t dataStart = chunks + 60;
+    // An identifier beyond the header block, or a data chunk cut off before its first sample,
+    // is as wrong as a misnamed one. The chunk's own length is never used.
+    if (!HeaderIdIs(header, chunks + 52, "data") || dataStart > RecordingStreamLength(*this)) {
         ShowMessage(QStringLiteral("Bad data chunk ID"));
         return;
     }
-    const uint64_t dataStart = chunks + 60;
     ReadWaveFormatFields(*this, header);
     data_len = SaturatingSub(RecordingStreamLength(*this), dataStart);
 

@@ -20,7 +20,7 @@ void RecordingFileClass::OpenLinradFile(const MemoryBlock& header, uint64_t data
     avg_bytes_per_sec = ToUInt64(double(numIqChannels) * (samples_per_sec * 4.0));
     data_len = dataLength;
     numberSeconds = WholeSeconds(double(filelength), double(avg_bytes_per_sec));
-    CenterFreq = FiniteOrZero(header.DoubleValue(12)) * 1000000;
+    CenterFreq = FiniteOrZero(header.DoubleValue(12) * 1000000);
     startTimestamp = HeaderTimeToUnix(FiniteOrZero(header.DoubleValue(4)), settings.prefsUtcOffset);
     dt1 = DateFromUnix(startTimestamp);
     dt2 = DateAfter(startTimestamp, numberSeconds);

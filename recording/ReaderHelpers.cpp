@@ -79,7 +79,8 @@ void ReadWaveFormatFields(RecordingFileClass& rec, const MemoryBlock& header)
 
 bool SystemTime::IsValid() const
 {
-    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59)
+    if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59)
         return false;
     static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (day > kDays[month - 1])

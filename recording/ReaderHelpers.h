@@ -47,7 +47,7 @@ void ReadWaveFormatFields(RecordingFileClass& rec, const MemoryBlock& header);
 // ---- Times ------------------------------------------------------------------------------
 //
 // One rule for every header time: a calendar date that is not a real date (month outside
-// 1..12, day outside its month, hour above 23, minute or second above 59) counts as
+// 1..12, day outside its month, hour outside 0..23, minute or second outside 0..59) counts as
 // 1970-01-01 00:00:00, and a time that comes out before 1970-01-01 00:00:00 once the UTC
 // offset is added is stored as 0. Times past the unsigned range are held at its top.
 

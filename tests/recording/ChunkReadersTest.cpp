@@ -200,7 +200,7 @@ TEST(EladReader, DataChunkOutsideTheBlockOrMisnamedIsRefused)
     const QByteArray cases[] = {
         Elad(48, 16, 16).Id(116, "junk").bytes,
         Elad(48, 2000, 16).bytes,   // counted as 1500: "data" looked for at 1600
-        Elad(1500, 1441, 16).Id(2993, "data").bytes, // its length field and data start lie past the block
+        Elad(1500, 1441, 16).Id(2993, "data").bytes, // its first sample would lie past the file's end
         Elad(2000, 1500, 16).bytes, // looked for at 3052
     };
     for (const QByteArray& bytes : cases) {
@@ -210,10 +210,16 @@ TEST(EladReader, DataChunkOutsideTheBlockOrMisnamedIsRefused)
         EXPECT_EQ(o.rec.samples_per_sec, 0);
         EXPECT_EQ(o.rec.ReadStream->Position(), 3000u);
     }
-    // The largest layout that fits: a + e = 2940, data start 3000.
-    const OpenedRecording o = OpenRecording(dir.Write("e.wav", Elad(1500, 1440, 16).bytes, 3100));
-    EXPECT_TRUE(o.messages.isEmpty());
-    EXPECT_EQ(o.rec.data_len, 100u);
+    // The identifier inside the block is enough when the file goes on behind it: a + e = 2940
+    // puts the data start at 3000, a + e = 2944 at 3004 with "data" in the block's last bytes.
+    const struct { uint32_t elad; uint64_t dataStart; } fits[] = {{1440, 3000}, {1444, 3004}};
+    for (const auto& f : fits) {
+        const OpenedRecording o = OpenRecording(
+            dir.Write("e.wav", Elad(1500, f.elad, 16).Id(int(f.dataStart) - 8, "data").bytes, 3100));
+        EXPECT_TRUE(o.messages.isEmpty()) << f.elad;
+        EXPECT_EQ(o.rec.data_len, 3100 - f.dataStart);
+        EXPECT_EQ(o.rec.dataStartPositon, f.dataStart);
+    }
 }
 
 // ---- Studio1 -------------------------------------------------------------------------------

@@ -53,8 +53,9 @@ TEST(LinradReader, SettingsAndUnusableValues)
     EXPECT_EQ(o.rec.Bandwidth, 0);
     EXPECT_EQ(o.rec.startTimestamp, 0u);
     EXPECT_EQ(o.rec.CenterFreq, 0);
-    o = OpenRecording(dir.Write("l.raw", LinradHeader(-100.0, 1, 1, 4, 10).bytes));
+    o = OpenRecording(dir.Write("l.raw", LinradHeader(-100.0, 1e303, 1, 4, 10).bytes));
     EXPECT_EQ(o.rec.startTimestamp, 0u);
+    EXPECT_EQ(o.rec.CenterFreq, 0); // finite in MHz, but no finite number of Hz
 }
 
 TEST(WinRadioReader, RecognisedButNothingRead)

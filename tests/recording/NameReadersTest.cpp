@@ -236,6 +236,8 @@ TEST_F(NameReaders, GqrxReadsTheNameAndTakesSamplesFromTheFirstByte)
         {"no rate gives no length rather than a division by zero", Reader::Gqrx,
          "gqrx_20210128_123456_1000000_x_fc.raw", none, small, {},
          {0, 0, 32, small, small, 1000000, 0, 0, start, 0}},
+        {"a signed hour is no time of day", Reader::Gqrx, "gqrx_20210128_-13456_1000000_2000000_fc.raw", none,
+         tenSeconds, {}, {2000000, 16000000, 32, tenSeconds, tenSeconds, 1000000, 2000000, 10, 0, 0}},
     });
 }
 

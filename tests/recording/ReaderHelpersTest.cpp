@@ -22,6 +22,9 @@ TEST(HeaderTimeToUnix, OneRuleForInvalidAndEarlyDates)
         {{0, 0, 0, 0, 0, 0}, 0, 0},       // a block never filled
         {{2024, 13, 1, 0, 0, 0}, 0, 0},
         {{2024, 1, 1, 24, 0, 0}, 0, 0},
+        {{2024, 1, 2, -1, 0, 0}, 0, 0},   // a signed name field: no roll-over into the day before
+        {{2024, 1, 2, 0, -1, 0}, 0, 0},
+        {{2024, 1, 2, 0, 0, -1}, 0, 0},
         {{0, 0, 0, 0, 0, 0}, 2, 7200},    // the epoch still takes the offset
         {{1969, 12, 31, 23, 0, 0}, 0, 0}, // before 1970
         {{1970, 1, 1, 1, 0, 0}, -5, 0},
