@@ -9,13 +9,16 @@ CanvasFrequencyAxisHorizontal::CanvasFrequencyAxisHorizontal(MainWindow* window,
     : QWidget(parent), window_(window)
 {
     setFocusPolicy(Qt::NoFocus);
+    // Small enough for the labels to stand above the ticks in the axis's few pixels.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 }
 
 void CanvasFrequencyAxisHorizontal::paintEvent(QPaintEvent*)
 {
-    const auto& thread = window_->theReadDataThread;
-    if (!thread)
+    if (!window_->theReadDataThread)
         return;
     QPainter painter(this);
-    DrawAxisHorizontal(painter, size(), {thread->displayCenterFreq.load(), thread->DisplayFreqWidth});
+    DrawAxisHorizontal(painter, size(), window_->CurrentScale());
 }

@@ -9,13 +9,16 @@ CanvasFrequencyAxisVertical::CanvasFrequencyAxisVertical(MainWindow* window, QWi
     : QWidget(parent), window_(window)
 {
     setFocusPolicy(Qt::NoFocus);
+    // Small enough for the labels to stand above the ticks in the axis's few pixels.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 }
 
 void CanvasFrequencyAxisVertical::paintEvent(QPaintEvent*)
 {
-    const auto& thread = window_->theReadDataThread;
-    if (!thread)
+    if (!window_->theReadDataThread)
         return;
     QPainter painter(this);
-    DrawAxisVertical(painter, size(), {thread->displayCenterFreq.load(), thread->DisplayFreqWidth});
+    DrawAxisVertical(painter, size(), window_->CurrentScale());
 }

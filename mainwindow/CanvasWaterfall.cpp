@@ -3,45 +3,33 @@
 #include "app/App.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WaterfallPainter.h"
-#include "platform/Numbers.h"
-#include "processing/KarvelLibrary.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSlider>
-#include <algorithm>
+#include <QWheelEvent>
+
+namespace {
+
+bool Rotated() { return App::Instance() && App::Instance()->prefsRotateGraph; }
+
+} // namespace
 
 CanvasWaterfall::CanvasWaterfall(MainWindow* window, QWidget* parent) : QWidget(parent), window_(window)
 {
     setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
 }
 
-bool CanvasWaterfall::FillPicture()
+bool CanvasWaterfall::UpdatePicture()
 {
-    MainWindow& w = *window_;
-    if (w.pic.isNull() || !w.displayFrequency)
+    const auto shown = window_->Shown();
+    if (!shown)
         return false;
-    const MemoryBlock& levels = w.displayFrequency->dbBuf;
-    const int width = w.pic.width();
-    // Never more lines than the loaded waterfall holds or the picture has rows for.
-    const int64_t loaded = int64_t(levels.Size() / 2 / uint64_t(width));
-    const int lines = int(std::min({w.nLines, loaded, int64_t(w.pic.height())}));
-    if (lines < 1)
-        return false;
-    const double upper = w.maxDbSlider()->value() - 250;
-    const double lower = w.minDbSlider()->value() - 250;
-    const auto* values = reinterpret_cast<const int16_t*>(levels.Data());
-    KarvelLibrary& library = KarvelLibrary::Shared();
-    if (w.CheckBoxMaxOnly()->isChecked()) {
-        const int32_t trace = std::max<int32_t>(1, ToInt32(LeadingNumber(w.TextFieldTraceWidth()->text())));
-        library.convert_dB_to_pixels_max_only(w.pic.bits(), int32_t(w.pic.bytesPerLine()), lines, width, values,
-                                              trace, upper, lower);
-    } else {
-        library.convert_dB_to_pixels(w.pic.bits(), int32_t(w.pic.bytesPerLine()), lines, width, values, upper, lower);
-    }
-    return true;
+    picture_.Update(window_->pic, shown->levels, window_->CurrentPictureLevels());
+    return shown->levels.Lines() > 0;
 }
 
 void CanvasWaterfall::paintEvent(QPaintEvent*)
@@ -51,9 +39,40 @@ void CanvasWaterfall::paintEvent(QPaintEvent*)
         DrawNoData(painter);
         return;
     }
-    if (!FillPicture())
+    if (!UpdatePicture())
         return;
-    const bool rotated = App::Instance() && App::Instance()->prefsRotateGraph;
-    const QScrollBar* scroll = rotated ? window_->ScrollBarHorizontal() : window_->ScrollBarVertical();
-    DrawWaterfallPicture(painter, size(), window_->pic, rotated, scroll->value());
+    const bool rotated = Rotated();
+    const QScrollBar* bar = rotated ? window_->ScrollBarHorizontal() : window_->ScrollBarVertical();
+    DrawWaterfallPicture(painter, size(), window_->pic, rotated, bar->value());
+    window_->DrawTimestamps(painter, size(), true);
+}
+
+void CanvasWaterfall::wheelEvent(QWheelEvent* event)
+{
+    // A notch is 120 eighths of a degree and moves as many lines as the desktop scrolls.
+    wheelAngle_ += event->angleDelta().y();
+    const int notches = wheelAngle_ / 120;
+    wheelAngle_ -= notches * 120;
+    const QPointF at = event->position();
+    if (notches != 0)
+        window_->CanvasWaterfall_MouseWheel(int64_t(at.x()), int64_t(at.y()), 0,
+                                            -int64_t(notches) * QApplication::wheelScrollLines());
+    event->ignore();
+}
+
+void CanvasWaterfall::mouseMoveEvent(QMouseEvent* event)
+{
+    window_->CanvasWaterfall_MouseMove(int64_t(event->position().x()), int64_t(event->position().y()));
+}
+
+void CanvasWaterfall::leaveEvent(QEvent*) { window_->CanvasWaterfall_MouseExit(); }
+
+void CanvasWaterfall::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    if (!window_->CanvasWaterfall_ConstructContextualMenu(&menu, event->pos().x(), event->pos().y())
+        || menu.isEmpty())
+        return;
+    if (QAction* chosen = menu.exec(event->globalPos()))
+        window_->CanvasWaterfall_ContextualMenuAction(chosen);
 }

@@ -1,6 +1,10 @@
-// The waterfall canvas: the shown channel's lines through the signal library's colour table,
-// scrolled by the time-axis scroll bar, or "No Data" while no line is loaded.
+// The waterfall canvas: the shown channel's picture, scrolled and in either orientation, with
+// its time marks, or "No Data" while no line is loaded. It keeps the picture coloured for the
+// current levels and converts it again only when they change; the pointer's moves, the wheel
+// and the context menu go to the main window's view handlers.
 #pragma once
+
+#include "mainwindow/WaterfallPicture.h"
 
 #include <QWidget>
 
@@ -11,12 +15,20 @@ class CanvasWaterfall : public QWidget {
 public:
     CanvasWaterfall(MainWindow* window, QWidget* parent);
 
+    // Brings the window's picture up to date with the shown levels and the view's settings;
+    // true when it holds lines to draw.
+    bool UpdatePicture();
+    const WaterfallPicture& Picture() const { return picture_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // Fills window's picture from the loaded lines; false when there is nothing to draw.
-    bool FillPicture();
-
     MainWindow* window_;
+    WaterfallPicture picture_;
+    int wheelAngle_ = 0; // eighths of a degree not yet turned into lines
 };
