@@ -257,6 +257,24 @@ TEST_F(MainWindowRun, ClosingTheWindowStopsTheRunAndKeepsWhatItWrote)
     ExpectComplete(out, 200);
 }
 
+TEST_F(MainWindowRun, ARunWithoutAChannelInTheBandShowsNoDataOfAnEarlierFile)
+{
+    const QString rec = WriteRecording(dir, "r.wav", {});
+    StartRun(window, dir.Path("first.fft"), {rec});
+    ASSERT_TRUE(WaitForRunEnd(window));
+    ASSERT_TRUE(window->displayFrequency);
+
+    const QString out = dir.Path("empty.fft");
+    window->StartProcessing(FileReference(out), {rec}, 200, 200, 4096, false, false, true, {1500}, false, 1, 1, 1);
+    ASSERT_TRUE(WaitForRunEnd(window));
+    EXPECT_EQ(VirtualVolume::Open(out)->ChildNames(), QStringList({"IQFILES.DAT", "TIMESTAMP.DAT"}));
+    EXPECT_EQ(window->windowTitle(), "empty.fft");
+    EXPECT_EQ(ChannelsMenuTexts(), QStringList({"Previous Channel", "Next Channel"}));
+    EXPECT_FALSE(window->displayFrequency);
+    EXPECT_EQ(window->nLines, 0);
+    EXPECT_TRUE(window->pic.isNull());
+}
+
 TEST_F(MainWindowRun, NotAnFftFileLeavesTheShownFileAsItWas)
 {
     const QString rec = WriteRecording(dir, "r.wav", {});
