@@ -94,7 +94,7 @@ void MainWindow::CreateControls() { _CreateControls0(); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == content_ && event->type() == QEvent::Resize) {
+    if (watched == content_ && event->type() == QEvent::Resize && canvasWaterfall_) {
         LayOutControls();
         Event_Resized();
     } else if (watched == popupTimestampInterval_ && event->type() == QEvent::Leave) {
