@@ -32,9 +32,12 @@
 // new pairs (newPairs): they are appended to the library's history of the stream and the FFT
 // runs over the newest N pairs of that history, oldest first; until N pairs have arrived the
 // missing older part is zeros. newPairs 0, or N and above, means the buffer holds a whole
-// block of N pairs, which replaces the history. An insert with transform 0 only adds its
-// pairs to the history (runs that a divisor leaves out still belong to the newest N pairs of
-// the next line) and leaves the last spectrum as it was.
+// block of N pairs, which replaces the history when the stream keeps one. A stream keeps a
+// history from its first insert of fewer than N pairs, or without a transform; one fed whole
+// blocks only keeps none (a later insert of fewer pairs starts from zeros again), so a caller
+// that slides passes fewer than N pairs from the stream's first insert on. An insert with
+// transform 0 only adds its pairs to the history (runs that a divisor leaves out still belong
+// to the newest N pairs of the next line) and leaves the last spectrum as it was.
 //
 // ---- Pixels --------------------------------------------------------------------------------
 // A pixel is one native uint32_t 0xFFRRGGBB (bytes B, G, R, 0xFF in memory): QImage's

@@ -159,34 +159,48 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
         if (flags_->shouldStopProcessingCurrentFile.load()) {
             stopped = true;
             lastPass = true;
+            currentLine.store(lines); // this pass is the last
         }
         if (RunBuffer::Exhausted(in)) {
             // Every remaining pass would find only the end of the stream.
             runs_->DropCarry();
             break;
         }
-        const uint64_t newPairs = runs_->NextPass(in);
+        const uint64_t newPairs = runs_->NextPass(in, [&](const unsigned char* pairs, uint64_t count) {
+            InsertPairs(rec, pairs, count, false);
+        });
         if (newPairs > 0) {
             WriteDataLine(rec, newPairs, t);
             t += delta;
             lastTimestamp += delta;
         }
-        currentLine.store(++pass);
+        if (!stopped)
+            currentLine.store(pass + 1);
+        ++pass;
         std::this_thread::yield();
     } while (!lastPass && pass <= lines);
-    currentLine.store(stopped ? lines : std::max(pass, lines));
+    // Every pass adds one, so the loop ends one past numberOfLines (an end of the stream met
+    // early only leaves out passes that would have found nothing).
+    currentLine.store(lines == UINT64_MAX ? lines : lines + 1);
     return !stopped;
+}
+
+// count (1 .. fftSize) pairs; with transform false they only join the stream's history.
+void ReadDataThread::InsertPairs(const RecordingFileClass& rec, const unsigned char* pairs, uint64_t count,
+                                 bool transform)
+{
+    const int32_t n = int32_t(fftSize);
+    const int32_t c = int32_t(count);
+    switch (rec.bits_per_sample) {
+    case 16: CheckLibrary(library_->insert_new_data_16_bits(n, pairs, c, transform), "16-bit samples"); break;
+    case 24: CheckLibrary(library_->insert_new_data_24_bits(n, pairs, c, transform), "24-bit samples"); break;
+    default: CheckLibrary(library_->insert_new_data_32_bits(n, pairs, c, transform), "32-bit samples"); break;
+    }
 }
 
 void ReadDataThread::WriteDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time)
 {
-    const int32_t n = int32_t(fftSize);
-    const int32_t pairs = int32_t(newPairs);
-    switch (rec.bits_per_sample) {
-    case 16: CheckLibrary(library_->insert_new_data_16_bits(n, runs_->Pairs(), pairs), "16-bit samples"); break;
-    case 24: CheckLibrary(library_->insert_new_data_24_bits(n, runs_->Pairs(), pairs), "24-bit samples"); break;
-    default: CheckLibrary(library_->insert_new_data_32_bits(n, runs_->Pairs(), pairs), "32-bit samples"); break;
-    }
+    InsertPairs(rec, runs_->Pairs(), newPairs, true);
     timestampStream->WriteUInt32(ToUInt32(time));
 
     for (const auto& channel : theFrequencies) {

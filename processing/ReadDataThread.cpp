@@ -126,11 +126,12 @@ void ReadDataThread::ServeQueuedRecordings()
             queue.pop_front();
             flags_->SetMessage("Processing " + QFileInfo(file).fileName());
             ProcessFile(file);
-            ClearStopRequests();
-            // Stopping all files also ends the wait: the queued recordings are let go.
-            if (flags_->shouldStopProcessingAllFiles.exchange(false))
-                return;
         }
+        // Stopping all files, while a queued recording is processed or while the run waits,
+        // ends the wait: the queued recordings are let go.
+        ClearStopRequests();
+        if (flags_->shouldStopProcessingAllFiles.exchange(false))
+            return;
         volume_->CommitIfDue();
         PauseForQueue();
         std::this_thread::yield();

@@ -92,6 +92,7 @@ private:
     bool PrepareRecording(RecordingFileClass& rec);
     void WriteGapLines(double start, double delta);
     bool RunLineLoop(RecordingFileClass& rec, double start, double delta);
+    void InsertPairs(const RecordingFileClass& rec, const unsigned char* pairs, uint64_t count, bool transform);
     void WriteDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time);
     void WriteLineToChannels();
     void WriteLine(BinaryStream& stream);

@@ -25,7 +25,7 @@ void RunBuffer::BeginRecording(uint32_t bytesPerPair, uint32_t pairsPerFrame)
     // A run is the block's bytes divided by the speed-up, rounded down to whole pairs.
     const uint64_t blockBytes = fftSize_ * bytesPerPair_;
     runFrames_ = blockBytes / uint64_t(speedup_) / bytesPerPair_;
-    const uint64_t needed = uint64_t(1 + keptSkips_) * runFrames_ * frameBytes_;
+    const uint64_t needed = runFrames_ * frameBytes_;
     if (buffer_.size() < needed)
         buffer_.resize(needed);
 }
@@ -35,7 +35,7 @@ bool RunBuffer::Exhausted(const BinaryStream& in)
     return in.Position() >= in.Length();
 }
 
-uint64_t RunBuffer::NextPass(BinaryStream& in)
+uint64_t RunBuffer::NextPass(BinaryStream& in, const HistorySink& toHistory)
 {
     const uint64_t runBytes = runFrames_ * frameBytes_;
     uint64_t filled = keptFrames_ * frameBytes_;
@@ -45,12 +45,15 @@ uint64_t RunBuffer::NextPass(BinaryStream& in)
     for (int64_t k = 0; k < divide_ - 1; ++k) {
         if (k < divide_ - 1 - keptSkips_) {
             Skip(in, x);
-        } else {
-            const uint64_t got = Read(in, filled, x);
-            filled += got;
-            if (got < x)
-                break;
+            continue;
         }
+        // Read after the kept short run, which goes to the history with it.
+        const uint64_t got = Read(in, filled, x);
+        HandOver((filled + got) / frameBytes_, toHistory);
+        filled = 0;
+        keptFrames_ = 0;
+        if (got < x)
+            break;
     }
 
     const uint64_t remaining = in.Length() - std::min(in.Position(), in.Length());
@@ -92,6 +95,15 @@ void RunBuffer::Skip(BinaryStream& in, uint64_t count)
     const uint64_t pos = in.Position();
     const uint64_t length = in.Length();
     in.SetPosition(pos + std::min(count, length - std::min(pos, length)));
+}
+
+void RunBuffer::HandOver(uint64_t frames, const HistorySink& toHistory)
+{
+    if (frames == 0)
+        return;
+    if (pairsPerFrame_ == 2)
+        Compact(frames);
+    toHistory(buffer_.data(), frames);
 }
 
 void RunBuffer::Compact(uint64_t frames)

@@ -1,13 +1,16 @@
 // The run buffer of a processing run. A recording is read run by run: a run is
 // fftSize / speed-up pairs, and the divisor reads that many runs per line of which only
 // the last makes the line. A run cut short by the end of a recording is kept and completed
-// from the next recording. Each completed run (with the skipped runs that still fall within
-// the newest fftSize pairs) is handed out as one stream of the chosen I/Q pair, oldest first.
+// from the next recording. The skipped runs that still fall within the newest fftSize pairs
+// go to the library's history as they are read, so every line's FFT covers the newest pairs
+// in time order; the buffer holds one run. Pairs are handed out as one stream of the chosen
+// I/Q pair, oldest first.
 #pragma once
 
 #include "platform/BinaryStream.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class RunBuffer {
@@ -18,10 +21,15 @@ public:
     // 2). A kept short run of another layout cannot start a run of this one and is dropped.
     void BeginRecording(uint32_t bytesPerPair, uint32_t pairsPerFrame);
 
-    // One line's worth of reading: the divisor's skipped runs, then the run itself. Returns
-    // how many new pairs Pairs() holds, in time order, ready for the library; 0 when the
-    // stream ended first, in which case the whole frames read for the run are kept.
-    uint64_t NextPass(BinaryStream& in);
+    // Pairs for the stream's history only, in time order: count pairs at pairs (count > 0).
+    using HistorySink = std::function<void(const unsigned char* pairs, uint64_t count)>;
+
+    // One line's worth of reading: the divisor's skipped runs, then the run itself. The
+    // skipped runs the line's FFT still covers (with a kept short run before them) go to
+    // toHistory as they are read. Returns how many new pairs Pairs() holds, in time order,
+    // ready for the library; 0 when the stream ended first, in which case the whole frames
+    // read for the run are kept.
+    uint64_t NextPass(BinaryStream& in, const HistorySink& toHistory);
     const unsigned char* Pairs() const { return buffer_.data(); }
 
     // Nothing left to read: every further pass would find only the end.
@@ -34,6 +42,7 @@ private:
     uint64_t Read(BinaryStream& in, uint64_t offset, uint64_t count);
     static void Skip(BinaryStream& in, uint64_t count);
     void Compact(uint64_t frames);
+    void HandOver(uint64_t frames, const HistorySink& toHistory);
 
     uint64_t fftSize_;
     int64_t speedup_;

@@ -96,6 +96,8 @@ TEST_P(LineCounts, FollowSpeedUpAndDivisor)
     EXPECT_EQ(r.times, ExpectedTimes(kStart, delta, c.lines));
     EXPECT_EQ(r.Lines(0), c.lines * kWidth);
     EXPECT_EQ(r.currentTotalLine, uint64_t(c.lines));
+    // One pass more than the header's lines, each counted.
+    EXPECT_EQ(r.currentLine, uint64_t(10 * c.speedup / c.divide) + 1);
     for (int64_t k = 0; k < c.lines; ++k)
         EXPECT_EQ(Peak(r.Line(0, k, kWidth), kWidth).first, 130) << "line " << k;
 }
@@ -194,27 +196,44 @@ TEST(Processing, GapLinesFillThePauseBetweenRecordings)
 }
 
 // Two I/Q pairs a frame: the run hands the library only the chosen pair, also for the run
-// that a short run of the first recording carries into the second.
+// that a short run of the first recording carries into the second, and for the skipped runs
+// that join the history.
 TEST(Processing, TwoPairRecordingsUseTheChosenPairAcrossTheCarry)
 {
-    for (const int64_t iq : {0, 1}) {
+    struct Case {
+        int64_t iq;
+        int64_t speedup;
+        int64_t divide;
+        uint64_t frames; // of each recording
+    };
+    // 2 lines from the first (a short run kept), 3 from the second: the completed run and
+    // two of its own.
+    for (const Case c : {Case{0, 1, 1, 2 * kFft + kFft / 2}, Case{1, 1, 1, 2 * kFft + kFft / 2},
+                         Case{1, 2, 2, 2 * kFft + 3 * kFft / 4}}) {
         RunFixture fx;
-        const uint64_t frames = 2 * kFft + kFft / 2;
         const std::vector<Tone> pair0 = {{300, 0.5}};
         const std::vector<Tone> pair1 = {{-500, 0.5}};
         RunSpec spec;
-        spec.iqChannel = iq;
-        spec.recordings = {fx.WriteLinrad("a.raw", 48000, 1000000, kStart, frames, pair0, pair1),
-                           fx.WriteLinrad("b.raw", 48000, 1000000, kStart, frames, pair0, pair1, frames)};
+        spec.iqChannel = c.iq;
+        spec.speedup = c.speedup;
+        spec.divide = c.divide;
+        spec.recordings = {fx.WriteLinrad("a.raw", 48000, 1000000, kStart, c.frames, pair0, pair1),
+                           fx.WriteLinrad("b.raw", 48000, 1000000, kStart, c.frames, pair0, pair1, c.frames)};
         RunFlags flags;
         const RunResult r = RunProcessing(fx, spec, flags);
         ASSERT_TRUE(r.done);
         EXPECT_FALSE(r.error);
-        // 2 lines from the first (its half run kept), 3 from the second: the completed run
-        // and its two whole runs.
         ASSERT_EQ(r.times.size(), 5u);
-        for (int64_t k = 0; k < 5; ++k)
-            EXPECT_EQ(Peak(r.Line(0, k, kWidth), kWidth).first, iq == 1 ? 50 : 130) << "line " << k;
+        const int64_t tone = c.iq == 1 ? 50 : 130;
+        for (int64_t k = 0; k < 5; ++k) {
+            const int16_t* line = r.Line(0, k, kWidth);
+            EXPECT_EQ(Peak(line, kWidth).first, tone) << "line " << k;
+            for (int64_t i = 0; i < kWidth; ++i) {
+                if (std::abs(i - tone) > 8) {
+                    EXPECT_LT(line[i] / 128.0, -70) << "speed-up " << c.speedup << " line " << k << " value " << i;
+                }
+            }
+        }
     }
 }
 
@@ -248,29 +267,44 @@ TEST(Processing, ACarryIsDroppedWhenTheSampleLayoutChanges)
 }
 
 // With a speed-up, each FFT covers the newest fftSize pairs in time order, skipped runs of the
-// divisor included: a tone present in one block shows in exactly the lines whose FFT overlaps it.
+// divisor included: a tone present in one stretch shows in exactly the lines whose FFT overlaps
+// it. With a second recording, the first one's last pass keeps a short run: the line that the
+// second completes from it still covers the runs skipped just before it, also when every
+// earlier line was a whole block.
 TEST(Processing, SpeedUpFftsCoverTheNewestPairsInTimeOrder)
 {
     struct Case {
         int64_t speedup;
         int64_t divide;
+        uint64_t pairs;      // of the first recording
+        uint64_t toneFrom;   // the tone's stretch in it, in pairs
+        uint64_t toneTo;
+        uint64_t nextPairs;  // of a second recording without a tone; 0: none
         int64_t lines;
         std::set<int64_t> toneLines;
     };
     const std::vector<Case> cases = {
-        {1, 1, 5, {2}},
-        {4, 1, 20, {8, 9, 10, 11, 12, 13, 14}},
-        {4, 2, 10, {4, 5, 6}},
+        {1, 1, 5 * kFft, 2 * kFft, 3 * kFft, 0, 5, {2}},
+        {4, 1, 5 * kFft, 2 * kFft, 3 * kFft, 0, 20, {8, 9, 10, 11, 12, 13, 14}},
+        {4, 2, 5 * kFft, 2 * kFft, 3 * kFft, 0, 10, {4, 5, 6}},
+        {2, 2, 23 * kFft / 4, 5 * kFft, 11 * kFft / 2, 2 * kFft, 7, {5}},
+        {2, 4, 31 * kFft / 4, 7 * kFft, 15 * kFft / 2, 2 * kFft, 4, {3}},
+        {4, 2, 43 * kFft / 8, 5 * kFft, 21 * kFft / 4, 2 * kFft, 14, {10, 11}},
     };
     for (const Case& c : cases) {
         RunFixture fx;
         WavSpec wav;
-        wav.pairs = 5 * kFft;
-        wav.tones = {{300, 0.5, 2 * kFft, 3 * kFft}};
+        wav.pairs = c.pairs;
+        wav.tones = {{300, 0.5, c.toneFrom, c.toneTo}};
         RunSpec spec;
         spec.speedup = c.speedup;
         spec.divide = c.divide;
         spec.recordings = {fx.WriteWav("r.wav", wav)};
+        if (c.nextPairs > 0) {
+            WavSpec next;
+            next.pairs = c.nextPairs;
+            spec.recordings.append(fx.WriteWav("s.wav", next)); // same start: no gap lines
+        }
         RunFlags flags;
         const RunResult r = RunProcessing(fx, spec, flags);
         ASSERT_TRUE(r.done);
@@ -338,6 +372,8 @@ TEST(Processing, StopFlagsEndTheRecordingOrTheRun)
         EXPECT_EQ(first == 10240, c.firstComplete) << first;
         EXPECT_GE(first, 1);
         EXPECT_EQ(second, c.secondProcessed ? 64 : 0);
+        // A stopped recording's pass counter ends one past its lines, as a finished one's does.
+        EXPECT_EQ(r.currentLine, c.secondProcessed ? 65u : 10241u);
         // Only a recording read to its end is deleted.
         EXPECT_EQ(QFile::exists(spec.recordings[0]), !c.firstComplete);
         EXPECT_EQ(QFile::exists(spec.recordings[1]), !c.secondProcessed);
@@ -345,38 +381,51 @@ TEST(Processing, StopFlagsEndTheRecordingOrTheRun)
 }
 
 // While the directory watcher's window is open the run goes on with the recordings queued
-// to it, in order, and ends once the window closes.
+// to it, in order, and ends once the window closes, or once all files are stopped while it
+// waits.
 TEST(Processing, QueuedRecordingsAreProcessedWhileTheWatcherIsOpen)
 {
-    RunFixture fx;
-    WavSpec listed;
-    listed.pairs = 2 * kFft;
-    WavSpec queued = listed;
-    queued.startUnix = kStart + 100;
-    RunSpec spec;
-    spec.recordings = {fx.WriteWav("listed.wav", listed)};
-    const QString queuedPath = fx.WriteWav("queued.wav", queued);
-    std::vector<QString> messages;
-    spec.beforeStart = [&](VirtualVolume&, RunFlags& flags) {
-        flags.autoProcessWindowOpen = true;
-        flags.QueueNewFile(queuedPath);
-    };
-    spec.whileRunning = [&](ReadDataThread&, RunFlags& flags) {
-        const QString m = flags.Message();
-        if (messages.empty() || messages.back() != m)
-            messages.push_back(m);
-        if (m == "Waiting...")
-            flags.autoProcessWindowOpen = false;
-    };
-    RunFlags flags;
-    const RunResult r = RunProcessing(fx, spec, flags);
-    ASSERT_TRUE(r.done);
-    EXPECT_FALSE(r.error);
-    const double delta = double(kFft) / 48000;
-    const auto gap = int64_t((100 - 2 * delta) / delta);
-    ASSERT_EQ(int64_t(r.times.size()), 2 + gap + 2);
-    EXPECT_EQ(r.times.back(), uint32_t(std::trunc(kStart + 100 + delta)));
-    EXPECT_EQ(messages.back(), "Waiting...");
+    for (const bool stopWhileWaiting : {false, true}) {
+        RunFixture fx;
+        WavSpec listed;
+        listed.pairs = 2 * kFft;
+        WavSpec queued = listed;
+        queued.startUnix = kStart + 100;
+        RunSpec spec;
+        spec.recordings = {fx.WriteWav("listed.wav", listed)};
+        const QString queuedPath = fx.WriteWav("queued.wav", queued);
+        std::vector<QString> messages;
+        spec.beforeStart = [&](VirtualVolume&, RunFlags& flags) {
+            flags.autoProcessWindowOpen = true;
+            flags.QueueNewFile(queuedPath);
+        };
+        bool requested = false;
+        spec.whileRunning = [&](ReadDataThread&, RunFlags& flags) {
+            const QString m = flags.Message();
+            if (messages.empty() || messages.back() != m)
+                messages.push_back(m);
+            if (m != "Waiting..." || requested)
+                return;
+            requested = true;
+            if (stopWhileWaiting) {
+                flags.shouldStopProcessingCurrentFile = true;
+                flags.shouldStopProcessingAllFiles = true;
+            } else {
+                flags.autoProcessWindowOpen = false;
+            }
+        };
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done);
+        EXPECT_FALSE(r.error);
+        const double delta = double(kFft) / 48000;
+        const auto gap = int64_t((100 - 2 * delta) / delta);
+        ASSERT_EQ(int64_t(r.times.size()), 2 + gap + 2);
+        EXPECT_EQ(r.times.back(), uint32_t(std::trunc(kStart + 100 + delta)));
+        EXPECT_EQ(messages.back(), "Waiting...");
+        EXPECT_FALSE(flags.shouldStopProcessingCurrentFile.load());
+        EXPECT_FALSE(flags.shouldStopProcessingAllFiles.load());
+    }
 }
 
 // Recordings the run cannot read add no line, take no part in the gap lines and are never

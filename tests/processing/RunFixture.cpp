@@ -181,6 +181,7 @@ RunResult RunProcessing(const RunFixture& fixture, const RunSpec& spec, RunFlags
         EXPECT_FALSE(thread.IsRunning());
         result.error = thread.TakeRunError();
         result.currentTotalLine = thread.currentTotalLine.load();
+        result.currentLine = thread.currentLine.load();
         // Read back while the run's streams still hold its container open: a second
         // connection sees only what the run committed.
         ReadBack(path, spec, names, result);

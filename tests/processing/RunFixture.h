@@ -73,6 +73,7 @@ struct RunResult {
     bool done = false;
     std::exception_ptr error;
     uint64_t currentTotalLine = 0;
+    uint64_t currentLine = 0;                        // the last recording's pass counter
     uint32_t headerFreqWidth = 0;
     uint32_t headerDisplayWidth = 0;
     std::vector<uint32_t> times;                     // TIMESTAMP.DAT entries, read back from disk
