@@ -122,6 +122,17 @@ TEST_F(WaterfallView, ConvertsThePictureOncePerChangeNotPerRepaint)
     EXPECT_EQ(Conversions(), first + 7);
 }
 
+TEST_F(WaterfallView, TraceWidthIsStoredAsTypedAndPaintedAtLeastOne)
+{
+    const std::tuple<const char*, int64_t, int32_t> cases[] = {
+        {"3", 3, 3}, {"2.9", 2, 2}, {"0", 0, 1}, {"-4", -4, 1}, {"", 0, 1}, {"99999999999", 99999999999, INT32_MAX}};
+    for (const auto& [text, stored, painted] : cases) {
+        window->TextFieldTraceWidth()->setText(text);
+        EXPECT_EQ(app->prefsSingleTraceWidth, stored) << text;
+        EXPECT_EQ(window->CurrentPictureLevels().traceWidth, painted) << text;
+    }
+}
+
 TEST_F(WaterfallView, PaletteActionsRecolourTheWaterfallAndCancelDoesNothing)
 {
     OpenFile();
