@@ -3,7 +3,7 @@
 // first channel's waterfall, and the FFT file reopened from Recent Items.
 //
 // With VANTOREL_SHOT_DIR set (say under xvfb-run with QT_QPA_PLATFORM=xcb), the dialog and
-// the finished waterfall are saved there as setup.png and waterfall.png.
+// the finished waterfall are saved there as setup.png, setup-filled.png and setup-waterfall.png.
 #include "MainWindowTestSupport.h"
 #include "RunFixture.h"
 #include "SetupTestSupport.h"
@@ -189,7 +189,7 @@ TEST_F(SetupRun, NewUserProcessesRecordingsAndReopensTheFile)
     EXPECT_FALSE(window->pic.isNull());
     EXPECT_FALSE(window->totalReadProgressBar()->isVisible());
     QTest::qWait(200);
-    SaveShot(window, "waterfall.png");
+    SaveShot(window, "setup-waterfall.png");
 
     // Later: a fresh main window, the file chosen from File > Recent Items.
     window = FreshMainWindow();
