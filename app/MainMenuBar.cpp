@@ -304,8 +304,9 @@ QWidget* MainMenuBar::FrontWindow() const
 bool MainMenuBar::CanChoose(QAction* item, const MenuHandlers* front) const
 {
     const QString name = item->objectName();
+    // Recent Items is on whenever menus are prepared, also while it lists nothing.
     if (item->menu<QMenu*>() == recentItems_)
-        return !recentItems_->isEmpty();
+        return true;
     if ((front && front->Has(name)) || appHandlers_.Has(name))
         return true;
     if (item->menuRole() == QAction::QuitRole)

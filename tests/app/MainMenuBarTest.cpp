@@ -202,7 +202,7 @@ TEST_F(MainMenuBarTest, ItemsAreEnabledByWhoAnswersThem)
     EXPECT_TRUE(bar.Lookup("EditRotateWaterfall")->isEnabled());
     EXPECT_FALSE(bar.Lookup("EditStopProcesingAllFiles")->isEnabled());
     EXPECT_FALSE(bar.Lookup("FileCombineFFTFiles")->isEnabled());
-    EXPECT_FALSE(bar.Lookup("FileRecentItems")->isEnabled());
+    EXPECT_TRUE(bar.Lookup("FileRecentItems")->isEnabled()); // empty, still on
     EXPECT_TRUE(bar.Lookup("FileQuit")->isEnabled());
     EXPECT_TRUE(bar.Lookup("EditMenu")->isEnabled());
 
