@@ -2,6 +2,7 @@
 // and stores on every way of closing, the recording list, the notes line and the custom list.
 #include "SetupTestSupport.h"
 #include "app/CustomChannelsWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "setup/SetupRules.h"
 
 #include <QCheckBox>
@@ -456,4 +457,13 @@ TEST_F(SetupDialog, OutputFileChoice)
     EXPECT_EQ(dialog->outputFile.Path(), dir.Path("night.fft"));
     EXPECT_EQ(dialog->outputFileLabel()->text(), "night.fft");
     EXPECT_TRUE(messages.texts.isEmpty());
+
+    // The FFT file on show in the main window, in other letters: refused, the choice kept.
+    MainWindow::Instance()->fVirtualFile = FileReference(dir.Path("Shown.fft"));
+    answer = dir.Path("SHOWN.FFT");
+    dialog->setOutputFilePushButton()->click();
+    EXPECT_EQ(messages.texts, QStringList{"This file is already open, please select another filename"});
+    EXPECT_EQ(dialog->outputFile.Path(), dir.Path("night.fft"));
+    EXPECT_EQ(dialog->outputFileLabel()->text(), "night.fft");
+    delete MainWindow::Existing();
 }
