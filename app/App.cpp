@@ -39,6 +39,7 @@ App::App(int& argc, char** argv) : QApplication(OnlyInstance(argc), argv)
     SetMessageHandler(ShowPlainMessage);
     // The one menu bar exists before any window, so the application's handlers answer with none open.
     MainMenuBar::Shared();
+    AddMenuHandlers();
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
         Event_CancelClose();
         Event_Close();

@@ -80,6 +80,11 @@ public:
     // The restart recommendation before a further processing request.
     void WarnIfAlreadyProcessed();
 
+    // The items the application answers itself, whichever window is in front.
+    void AddMenuHandlers();
+    bool _EditAboutQuimbrel_Action();
+    bool _EditStopProcesingAllFiles_Action();
+
     // Opens an FFT file in the main window; the main window puts it here, as the application
     // object cannot reach the window itself.
     std::function<void(const FileReference&)> openFftFileHandler;

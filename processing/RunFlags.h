@@ -12,6 +12,14 @@ struct RunFlags {
     std::atomic<bool> shouldStopProcessingAllFiles{false};
     std::atomic<bool> autoProcessWindowOpen{false};
 
+    // Both stop flags: "all" lands first, so the worker never sees the current file stopped
+    // without the rest of the run.
+    void StopAll()
+    {
+        shouldStopProcessingAllFiles.store(true);
+        shouldStopProcessingCurrentFile.store(true);
+    }
+
     // The directory watcher's hand-over: recordings waiting to be processed, and its message.
     void QueueNewFile(const QString& path)
     {

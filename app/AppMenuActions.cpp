@@ -1,0 +1,35 @@
+#include "app/App.h"
+#include "app/BuildSettings.h"
+#include "app/MainMenuBar.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+void App::AddMenuHandlers()
+{
+    MenuHandlers& handlers = MainMenuBar::Shared().ApplicationHandlers();
+    handlers.AddMenuHandler(QStringLiteral("EditAboutQuimbrel"), MenuHandlers::Plain([this] { return _EditAboutQuimbrel_Action(); }));
+    handlers.AddMenuHandler(QStringLiteral("EditStopProcesingAllFiles"),
+                            MenuHandlers::Plain([this] { return _EditStopProcesingAllFiles_Action(); }));
+}
+
+bool App::_EditAboutQuimbrel_Action()
+{
+    QMessageBox box;
+    box.setTextFormat(Qt::PlainText);
+    box.setText(Version());
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* visit = box.addButton(QStringLiteral("Visit Website"), QMessageBox::ActionRole);
+    box.setDefaultButton(ok);
+    box.exec();
+    if (box.clickedButton() == visit)
+        openUrl(QUrl(QString::fromUtf8(kProductWebPage)));
+    return true;
+}
+
+bool App::_EditStopProcesingAllFiles_Action()
+{
+    runFlags.StopAll();
+    return true;
+}
