@@ -35,6 +35,22 @@ static int64_t FloorDiv(int64_t a, int64_t b)
     return q;
 }
 
+CalendarDate CalendarDate::FromUnix(int64_t unixSeconds)
+{
+    int64_t total = 0;
+    if (__builtin_add_overflow(unixSeconds, kUnixTo1904, &total))
+        total = std::numeric_limits<int64_t>::max();
+    return FromTotalSeconds(total);
+}
+
+int64_t CalendarDate::UnixSeconds() const
+{
+    int64_t unix = 0;
+    if (__builtin_sub_overflow(total_, kUnixTo1904, &unix))
+        unix = std::numeric_limits<int64_t>::min();
+    return unix;
+}
+
 CalendarDate CalendarDate::FromTotalSeconds(int64_t totalSeconds)
 {
     // Keep the breakdown inside years 1..9999 worth of days so no field overflows an int.
@@ -42,7 +58,7 @@ CalendarDate CalendarDate::FromTotalSeconds(int64_t totalSeconds)
     constexpr int64_t kMax = 253402300799LL;                              // 9999-12-31 23:59:59
     CalendarDate d;
     d.total_ = totalSeconds;
-    int64_t unix = totalSeconds - kUnixTo1904;
+    int64_t unix = d.UnixSeconds();
     if (unix < kMin)
         unix = kMin;
     if (unix > kMax)

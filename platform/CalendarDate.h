@@ -10,14 +10,15 @@ public:
     static constexpr int64_t kUnixTo1904 = 2082844800;
 
     CalendarDate() = default;
-    static CalendarDate FromUnix(int64_t unixSeconds) { return FromTotalSeconds(unixSeconds + kUnixTo1904); }
+    // Seconds beyond what a date can hold give the first or last representable date.
+    static CalendarDate FromUnix(int64_t unixSeconds);
     static CalendarDate FromTotalSeconds(int64_t totalSeconds);
     // Out-of-range fields roll over (month 13 is January of the next year, and so on).
     static CalendarDate FromFields(int64_t year, int64_t month, int64_t day,
                                    int64_t hour = 0, int64_t minute = 0, int64_t second = 0);
 
     int64_t TotalSeconds() const { return total_; }
-    int64_t UnixSeconds() const { return total_ - kUnixTo1904; }
+    int64_t UnixSeconds() const;
     void SetTotalSeconds(int64_t s) { *this = FromTotalSeconds(s); }
 
     int Year() const { return year_; }
