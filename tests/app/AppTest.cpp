@@ -1,14 +1,15 @@
 #include "PrefsLayout.h"
 #include "app/App.h"
+#include "platform/SpecialFolders.h"
 #include "platform/UserMessage.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrlQuery>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -20,10 +21,7 @@ App& TheApp()
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    static App* app = [] {
-        QStandardPaths::setTestModeEnabled(true);
-        return new App(argc, argv);
-    }();
+    static App* app = new App(argc, argv);
     return *app;
 }
 
@@ -52,6 +50,52 @@ TEST(App, OneObjectFromStartToEnd)
     EXPECT_EQ(App::Instance(), &app);
     EXPECT_EQ(App::Version(), "2.5.0b3");
     EXPECT_EQ(App::LongVersion(), "Vantorel 2.5.0b3");
+}
+
+TEST(App, TestsLeaveTheUsersHomeAlone)
+{
+    const QString home = QDir::homePath();
+    EXPECT_FALSE(PrefsLocation::Default().WritePath().startsWith(home + "/.config/"));
+    EXPECT_FALSE(ApplicationDataFolder().Path().startsWith(home + "/.local/share/"));
+}
+
+TEST(App, CrashDialogTextsAndButtons)
+{
+    TheApp();
+    const struct {
+        const char* caption;
+        CrashChoice choice;
+    } cases[] = {{"Send Report", CrashChoice::SendReport}, {"Continue", CrashChoice::Continue}, {"Quit", CrashChoice::Quit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        QString title, text, defaultCaption;
+        QStringList captions;
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            press.stop();
+            title = box->windowTitle();
+            text = box->text();
+            defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                captions << b->text();
+                if (b->text() == c.caption)
+                    chosen = b;
+            }
+            chosen ? chosen->click() : box->reject();
+        });
+        press.start(10);
+        EXPECT_EQ(ShowCrashDialog(), c.choice);
+        EXPECT_EQ(title, "Vantorel has encountered a problem");
+        EXPECT_EQ(text, "Vantorel has encountered a problem.  To help us find the problem, please send a crash report. "
+                        "You can also continue running the program without sending a crash report, or quit.");
+        EXPECT_EQ(defaultCaption, "Send Report");
+        captions.sort();
+        EXPECT_EQ(captions, QStringList({"Continue", "Quit", "Send Report"}));
+    }
 }
 
 TEST(App, OpenOnAFirstRunSetsTheDefaultsAndWritesTheFile)
