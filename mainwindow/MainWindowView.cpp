@@ -97,7 +97,15 @@ std::optional<MainWindow::ShownWaterfall> MainWindow::Shown()
     if (!displayFrequency || pic.isNull())
         return std::nullopt;
     const MemoryBlock& levels = displayFrequency->dbBuf;
-    if (loadedGeometry_.levels != levels.Data() || loadedGeometry_.bytes != levels.Size())
+    // The thread object that lists the shown channel carries its geometry. One that does not
+    // is a run's, started since: the width the levels were first shown with then stays. The
+    // levels' address alone cannot tell a new file's levels from the last one's.
+    const bool listed =
+        theReadDataThread
+        && std::find(theReadDataThread->theFrequencies.begin(), theReadDataThread->theFrequencies.end(),
+                     displayFrequency)
+               != theReadDataThread->theFrequencies.end();
+    if (listed || loadedGeometry_.levels != levels.Data() || loadedGeometry_.bytes != levels.Size())
         loadedGeometry_ = {levels.Data(), levels.Size(), theReadDataThread ? theReadDataThread->DisplayFreqWidth : 0};
     // The picture was made as wide as the channel's lines when it was loaded.
     return ShownWaterfall{WaterfallLevels(levels, pic.width(), nLines), LineTimes(timestamps, timestampsLength),

@@ -58,14 +58,14 @@ protected:
 
     // 531 kHz with `lines` lines (one a minute), a tone at value 150 and a gap line; line
     // times for `times` lines; two overlapping recordings.
-    void OpenFile(int lines = 12, int times = 10)
+    void OpenFile(int lines = 12, int times = 10, uint32_t freqWidthHz = 200)
     {
         const QString path = Path(QString("v%1.fft").arg(++files));
         auto volume = VirtualVolume::Create(path);
         ASSERT_TRUE(volume);
         IqFilesFile::Write(*volume, {{"/rec/a.wav", double(kStart), double(kStart + 300)},
                                      {"/rec/b.wav", double(kStart + 240), double(kStart + 1200)}});
-        auto ts = TimestampFile::Create(*volume, 200, kWidth);
+        auto ts = TimestampFile::Create(*volume, freqWidthHz, kWidth);
         for (int k = 0; k < times; ++k)
             ts->WriteUInt32(kStart + uint32_t(60 * k));
         ts->Close();
@@ -358,6 +358,21 @@ TEST_F(WaterfallView, ARunsGeometryNeverWidensTheShownChannel)
     EXPECT_EQ(shown->freqWidthHz, 200);
     window->CalcMinMaxDb();
     EXPECT_EQ(window->maxDbSlider()->value(), 225);
+    window->UpdatePositionForLine(0, 0);
+    EXPECT_TRUE(window->positionLabel()->text().startsWith("530.900.0"));
+}
+
+TEST_F(WaterfallView, EachFileOfTheSameSizeBringsItsOwnFrequencyWidth)
+{
+    // Going from file to file with the same lines and values per line: each file's levels
+    // tend to land where the previous file's were.
+    for (const uint32_t widthHz : {200u, 200u, 400u, 200u}) {
+        OpenFile(1000, 10, widthHz);
+        Paint();
+        const auto shown = window->Shown();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->freqWidthHz, widthHz);
+    }
     window->UpdatePositionForLine(0, 0);
     EXPECT_TRUE(window->positionLabel()->text().startsWith("530.900.0"));
 }
