@@ -115,7 +115,7 @@ QString PrefsLocation::ReadPath() const
 {
     if (!programFolder.isEmpty()) {
         const QString beside = QDir(programFolder).filePath(kPrefsFileName);
-        if (QFileInfo(beside).isFile())
+        if (const QFileInfo info(beside); info.isFile() && info.isReadable())
             return beside;
     }
     return WritePath();

@@ -1,7 +1,6 @@
 #include "app/App.h"
 #include "app/MainMenuBar.h"
 
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 TEST(AppMenuActions, StopProcessingAllFilesSetsBothFlagsWithNoRunGoingOn)
@@ -9,7 +8,6 @@ TEST(AppMenuActions, StopProcessingAllFilesSetsBothFlagsWithNoRunGoingOn)
     static int argc = 1;
     static char name[] = "app_menu_tests";
     static char* argv[] = {name, nullptr};
-    QStandardPaths::setTestModeEnabled(true);
     App app(argc, argv);
 
     MenuHandlers& handlers = MainMenuBar::Shared().ApplicationHandlers();
