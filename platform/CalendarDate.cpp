@@ -53,9 +53,9 @@ int64_t CalendarDate::UnixSeconds() const
 
 CalendarDate CalendarDate::FromTotalSeconds(int64_t totalSeconds)
 {
-    // Keep the breakdown inside years 1..9999 worth of days so no field overflows an int.
-    constexpr int64_t kMin = -62135596800LL; // 0001-01-01 00:00:00
-    constexpr int64_t kMax = 253402300799LL;                              // 9999-12-31 23:59:59
+    // Keep the breakdown inside years 1..99999 so no field overflows an int.
+    constexpr int64_t kMin = -62135596800LL;  // 0001-01-01 00:00:00
+    constexpr int64_t kMax = 3093527980799LL; // 99999-12-31 23:59:59
     CalendarDate d;
     d.total_ = totalSeconds;
     int64_t unix = d.UnixSeconds();

@@ -237,6 +237,7 @@ TEST(App, DateToExcel)
         {CalendarDate::FromFields(2024, 1, 5, 19, 3, 9), "2024-01-05 19:03:09"},
         {CalendarDate::FromFields(2024, 12, 31), "2024-12-31 00:00:00"},
         {CalendarDate::FromFields(999, 7, 4, 1, 2, 3), "0999-07-04 01:02:03"},
+        {CalendarDate::FromFields(12345, 6, 7, 8, 9, 10), "12345-06-07 08:09:10"},
         {CalendarDate::FromUnix(0), "1970-01-01 00:00:00"},
         {std::nullopt, ""},
     };

@@ -23,11 +23,11 @@ TEST(CalendarDate, FieldsRollOver)
 TEST(CalendarDate, SecondsAtTheEndsOfTheRangeSaturate)
 {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
-    EXPECT_EQ(CalendarDate::FromUnix(kMax).SQLDateTime(), "9999-12-31 23:59:59");
+    EXPECT_EQ(CalendarDate::FromUnix(kMax).SQLDateTime(), "99999-12-31 23:59:59");
     EXPECT_EQ(CalendarDate::FromUnix(kMin).SQLDateTime(), "0001-01-01 00:00:00");
     const CalendarDate earliest = CalendarDate::FromTotalSeconds(kMin);
     EXPECT_EQ(earliest.SQLDateTime(), "0001-01-01 00:00:00");
     EXPECT_EQ(earliest.UnixSeconds(), kMin);
     EXPECT_GE(earliest.DayOfWeek(), 1);
-    EXPECT_EQ(CalendarDate::FromTotalSeconds(kMax).SQLDateTime(), "9999-12-31 23:59:59");
+    EXPECT_EQ(CalendarDate::FromTotalSeconds(kMax).SQLDateTime(), "99999-12-31 23:59:59");
 }
