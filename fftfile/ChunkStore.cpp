@@ -214,7 +214,7 @@ void ChunkStore::Write(int64_t id, int64_t pos, const char* src, int64_t count)
             tail.length = end;
             tail.lengthDirty = true;
         }
-        if (std::chrono::steady_clock::now() - transactionStart_ >= commitInterval_)
+        if (commitOnWrite_ && std::chrono::steady_clock::now() - transactionStart_ >= commitInterval_)
             CommitLocked();
     });
 }
@@ -374,6 +374,12 @@ void ChunkStore::SetCommitInterval(std::chrono::milliseconds interval)
 {
     std::lock_guard lock(mutex_);
     commitInterval_ = interval;
+}
+
+void ChunkStore::SetCommitOnWrite(bool on)
+{
+    std::lock_guard lock(mutex_);
+    commitOnWrite_ = on;
 }
 
 bool ChunkStore::IsWritable()

@@ -70,6 +70,7 @@ public:
     void Commit();
     bool CommitIfDue();
     void SetCommitInterval(std::chrono::milliseconds interval);
+    void SetCommitOnWrite(bool on);
     bool IsWritable();
     // Commits and closes; every later call raises IOException.
     void Close();
@@ -102,4 +103,5 @@ private:
     bool inTransaction_ = false;
     std::chrono::steady_clock::time_point transactionStart_;
     std::chrono::steady_clock::duration commitInterval_ = std::chrono::seconds(2);
+    bool commitOnWrite_ = true;
 };

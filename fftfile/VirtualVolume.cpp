@@ -141,4 +141,6 @@ bool VirtualVolume::CommitIfDue() { return store_->CommitIfDue(); }
 
 void VirtualVolume::SetCommitInterval(std::chrono::milliseconds interval) { store_->SetCommitInterval(interval); }
 
+void VirtualVolume::SetCommitOnWrite(bool on) { store_->SetCommitOnWrite(on); }
+
 void VirtualVolume::Close() { store_->Close(); }

@@ -4,11 +4,13 @@
 // Durability: everything written since the last commit is one open transaction. Flush()
 // commits; a write also commits when the open transaction is older than the commit
 // interval (two seconds unless set), and CommitIfDue() does the same without writing,
-// for a run that pauses. The journal is a rollback journal (journal_mode DELETE,
-// synchronous FULL): a killed process leaves a journal that the next open rolls back, so
-// a reopened file holds exactly what was last committed, and after a clean close the FFT
-// file is again the one file. One commit every few seconds makes the extra sync of FULL
-// cost nothing worth counting.
+// for a run that pauses. A writer whose records span several children (a waterfall
+// line: its time and every channel's values) turns the commit in the write path off and
+// calls CommitIfDue() between records, so no commit splits one. The journal is a
+// rollback journal (journal_mode DELETE, synchronous FULL): a killed process leaves a
+// journal that the next open rolls back, so a reopened file holds exactly what was last
+// committed, and after a clean close the FFT file is again the one file. One commit
+// every few seconds makes the extra sync of FULL cost nothing worth counting.
 //
 // Threads: a container may be used from any thread; every call is serialised by one
 // internal mutex. A stream on a child belongs to one thread at a time. A processing run
@@ -65,6 +67,8 @@ public:
     // Commits when the open transaction is older than the commit interval.
     bool CommitIfDue();
     void SetCommitInterval(std::chrono::milliseconds interval);
+    // Off: writes never commit; only Flush(), CommitIfDue() and Close() do.
+    void SetCommitOnWrite(bool on);
     // Commits and closes; every later use raises IOException.
     void Close();
 

@@ -136,7 +136,7 @@ void ReadDataThread::WriteGapLines(double start, double delta)
         timestampStream->WriteUInt32(ToUInt32(std::floor(lastTimestamp)));
         lastTimestamp += delta;
         WriteLineToChannels();
-        currentTotalLine.fetch_add(1);
+        EndLine();
         std::this_thread::yield();
     }
     lastTimestamp = start;
@@ -215,7 +215,15 @@ void ReadDataThread::WriteDataLine(const RecordingFileClass& rec, uint64_t newPa
             throw NilObjectException("A channel of the run has no stream");
         WriteLine(*channel->theStream);
     }
+    EndLine();
+}
+
+// Commits only here, between whole lines, so a killed run leaves as many lines in every
+// channel as times in TIMESTAMP.DAT.
+void ReadDataThread::EndLine()
+{
     currentTotalLine.fetch_add(1);
+    volume_->CommitIfDue();
 }
 
 void ReadDataThread::WriteLineToChannels()

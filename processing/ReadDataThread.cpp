@@ -86,6 +86,7 @@ void ReadDataThread::Run()
     try {
         currentTotalLine.store(0);
         runs_.emplace(fftSize, speedupValue, divideValue, iqChannelNum);
+        volume_->SetCommitOnWrite(false); // EndLine commits, between lines
         flags_->SetMessage(QStringLiteral("Checking for existing files"));
         WalkRecordings();
         ServeQueuedRecordings();
@@ -169,6 +170,7 @@ void ReadDataThread::EndRun()
             recordingFile->CloseFile();
     });
     step([&] { volume_->Flush(); });
+    volume_->SetCommitOnWrite(true);
     volume_.reset();
     running_.store(false, std::memory_order_release);
     doneProcessing.store(true, std::memory_order_release);

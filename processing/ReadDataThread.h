@@ -96,6 +96,7 @@ private:
     void WriteDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time);
     void WriteLineToChannels();
     void WriteLine(BinaryStream& stream);
+    void EndLine();
     void ClearStopRequests();
     bool Aborted() const { return abort_.load(std::memory_order_acquire); }
     void PauseForQueue();

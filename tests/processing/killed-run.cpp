@@ -1,0 +1,51 @@
+// A processing run to be killed: runs RECORDING into OUT.fft (which must not exist) with
+// CHANNELS channels and a commit every COMMIT_MS, then waits to be killed. Exits 0 if the
+// run ends first, 2 on a usage or set-up error.
+#include "fftfile/ChannelFile.h"
+#include "fftfile/TimestampFile.h"
+#include "fftfile/VirtualVolume.h"
+#include "processing/ReadDataThread.h"
+#include "processing/RunFlags.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: killed-run RECORDING OUT.fft CHANNELS COMMIT_MS\n");
+        return 2;
+    }
+    auto volume = VirtualVolume::Create(QString::fromLocal8Bit(argv[2]));
+    if (!volume) {
+        std::fprintf(stderr, "cannot create %s\n", argv[2]);
+        return 2;
+    }
+    volume->SetCommitInterval(std::chrono::milliseconds(std::stoi(argv[4])));
+
+    ReadDataThread thread;
+    thread.fftSize = 4096;
+    thread.DisplayFreqWidth = 2000;
+    thread.displayWidth = 200;
+    thread.speedupValue = 64;
+    thread.divideValue = 1;
+    thread.timestampStream = TimestampFile::Create(*volume, thread.DisplayFreqWidth, thread.displayWidth);
+    const int channels = std::stoi(argv[3]);
+    for (int c = 0; c < channels; ++c) {
+        auto channel = std::make_shared<FrequencyClass>();
+        channel->frequency = 990 + c * 0.5;
+        const QString name = QString::number(c);
+        channel->storageFile = volume->Child(name);
+        channel->theStream = ChannelFile::Create(*volume, name);
+        thread.theFrequencies.push_back(channel);
+    }
+    thread.filesToOpen = {QString::fromLocal8Bit(argv[1])};
+    RunFlags flags;
+    thread.Init(flags, ProcessingSettings{}, std::move(volume));
+    while (!thread.doneProcessing.load(std::memory_order_acquire))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::fprintf(stderr, "the run ended before it was killed\n");
+    return 0;
+}
