@@ -42,6 +42,17 @@ inline float DecodeValue(const uint8_t* p)
     }
 }
 
+// Pair i of interleaved pairs of width W.
+template <SampleWidth W>
+struct PairReader {
+    const uint8_t* bytes;
+    Complex operator()(size_t i) const
+    {
+        const uint8_t* p = bytes + i * 2 * static_cast<size_t>(W);
+        return {DecodeValue<W>(p), DecodeValue<W>(p + static_cast<size_t>(W))};
+    }
+};
+
 template <SampleWidth W>
 inline void DecodePairs(const uint8_t* bytes, size_t count, Complex* out)
 {

@@ -14,6 +14,7 @@ namespace karvel {
 namespace {
 
 constexpr double kSilenceDb = -1000.0; // a bin holding exactly nothing
+constexpr double kMostCachedBins = 1 << 16;
 
 void LogLine(const char* format, auto... args)
 {
@@ -73,12 +74,17 @@ int32_t SpectrumEngine::SetUp(int32_t fftSize, int32_t rate, bool continueStream
 void SpectrumEngine::LoadWholeBlock(const uint8_t* pairs, SampleWidth width)
 {
     auto* work = reinterpret_cast<Complex*>(work_.get());
-    DecodePairs(width, pairs, n_, work);
     if (!history_.empty()) {
-        std::copy(work, work + n_, history_.begin());
+        DecodePairs(width, pairs, n_, history_.data());
         historyNext_ = 0;
+        window_.Fill(work, [h = history_.data()](size_t i) { return h[i]; });
+        return;
     }
-    window_.ApplyTo(work);
+    switch (width) {
+    case SampleWidth::Int16: window_.Fill(work, PairReader<SampleWidth::Int16>{pairs}); break;
+    case SampleWidth::Int24: window_.Fill(work, PairReader<SampleWidth::Int24>{pairs}); break;
+    case SampleWidth::Float32: window_.Fill(work, PairReader<SampleWidth::Float32>{pairs}); break;
+    }
 }
 
 void SpectrumEngine::AppendToHistory(const uint8_t* pairs, size_t count, SampleWidth width)
@@ -151,9 +157,36 @@ double SpectrumEngine::BinDb(int64_t signedBin) const
     return power > 0 ? 10.0 * std::log10(power) - referenceDb_ : kSilenceDb;
 }
 
+// Bins firstBin .. lastBin (clamped to the spectrum) are worked out at most once until the
+// next call; BinDb never gives NaN, so NaN marks a bin not yet worked out.
+void SpectrumEngine::CacheBins(double firstBin, double lastBin)
+{
+    const double half = static_cast<double>(n_ / 2);
+    const double first = std::max(std::floor(firstBin), -half);
+    const double last = std::min(std::ceil(lastBin), half - 1);
+    binDb_.clear();
+    binDbFirst_ = 0;
+    // A draw over a wide band reads each bin about once and gains nothing from the cache.
+    if (!(last >= first) || last - first >= kMostCachedBins)
+        return;
+    binDbFirst_ = static_cast<int64_t>(first);
+    binDb_.assign(static_cast<size_t>(last - first) + 1, std::nan(""));
+}
+
+double SpectrumEngine::CachedBinDb(int64_t signedBin)
+{
+    const int64_t slot = signedBin - binDbFirst_;
+    if (slot < 0 || slot >= static_cast<int64_t>(binDb_.size()))
+        return BinDb(signedBin);
+    double& db = binDb_[static_cast<size_t>(slot)];
+    if (std::isnan(db))
+        db = BinDb(signedBin);
+    return db;
+}
+
 // The value of one span, both in bins: the peak of the bins whose centres lie in
 // [centre - span/2, centre + span/2), else interpolated at the centre, else the floor.
-int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor) const
+int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor)
 {
     const double half = static_cast<double>(n_ / 2); // bins run from -half to half - 1
     double lo = centre - span / 2, hi = centre + span / 2;
@@ -164,7 +197,7 @@ int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor) const
     if (first <= last) {
         double peak = kSilenceDb;
         for (auto k = static_cast<int64_t>(first), end = static_cast<int64_t>(last); k <= end; ++k)
-            peak = std::max(peak, BinDb(k));
+            peak = std::max(peak, CachedBinDb(k));
         return LevelFromDb(peak);
     }
     if (!(centre >= -half - 0.5 && centre <= half - 0.5))
@@ -173,7 +206,7 @@ int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor) const
     double k0 = std::min(std::floor(x), half - 2);
     double frac = x - k0;
     auto k = static_cast<int64_t>(k0);
-    return LevelFromDb((1 - frac) * BinDb(k) + frac * BinDb(k + 1));
+    return LevelFromDb((1 - frac) * CachedBinDb(k) + frac * CachedBinDb(k + 1));
 }
 
 int32_t SpectrumEngine::Draw(int32_t count, int32_t low, int64_t high, int16_t* values, double lower)
@@ -191,6 +224,9 @@ int32_t SpectrumEngine::Draw(int32_t count, int32_t low, int64_t high, int16_t* 
     }
     const double binHz = static_cast<double>(rate_) / static_cast<double>(n_);
     const double stepHz = (static_cast<double>(high) - low) / count;
+    const double spanBins = std::abs(stepHz / binHz);
+    const double ends[2] = {low / binHz, (low + (count - 1) * stepHz) / binHz};
+    CacheBins(std::min(ends[0], ends[1]) - spanBins - 1, std::max(ends[0], ends[1]) + spanBins + 1);
     for (int32_t i = 0; i < count; ++i) {
         double centreHz = low + i * stepHz;
         put(i, ValueAt(centreHz / binHz, stepHz / binHz, floor));

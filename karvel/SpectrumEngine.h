@@ -29,7 +29,9 @@ private:
     void AppendToHistory(const uint8_t* pairs, size_t count, SampleWidth width);
     void LoadHistory();
     double BinDb(int64_t signedBin) const;
-    int16_t ValueAt(double centreHz, double spanHz, int16_t floor) const;
+    void CacheBins(double firstBin, double lastBin);
+    double CachedBinDb(int64_t signedBin);
+    int16_t ValueAt(double centreHz, double spanHz, int16_t floor);
 
     std::mutex mutex_;
     FftPlanner planner_;
@@ -42,6 +44,9 @@ private:
     std::vector<Complex> history_;                  // ring of the newest n_ pairs; empty until needed
     size_t historyNext_ = 0;                        // slot of the next pair, the oldest one once full
     bool haveSpectrum_ = false;
+    // One draw's bins in dB, each worked out once: neighbouring values share their bins.
+    std::vector<double> binDb_; // NaN: not yet worked out
+    int64_t binDbFirst_ = 0;
 };
 
 SpectrumEngine& Engine();
