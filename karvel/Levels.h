@@ -9,16 +9,22 @@ namespace karvel {
 constexpr int16_t kLowestLevel = -32766; // -32767 marks gap lines in the program's files
 constexpr int16_t kHighestLevel = 32767;
 
+// Rounds half away from zero, as std::round does, without a call into libm: a draw rounds
+// about a hundred thousand values per line.
 inline int16_t LevelFromDb(double dB)
 {
-    if (std::isnan(dB))
+    const double v = dB * 128.0;
+    if (!(v > kLowestLevel - 1.0)) // NaN and -inf too
         return kLowestLevel;
-    double v = std::round(dB * 128.0);
-    if (v <= kLowestLevel)
-        return kLowestLevel;
-    if (v >= kHighestLevel)
+    if (!(v < kHighestLevel + 1.0))
         return kHighestLevel;
-    return static_cast<int16_t>(v);
+    auto level = static_cast<int32_t>(v); // toward zero; v - level is exact at this size
+    const double fraction = v - level;
+    if (fraction >= 0.5)
+        ++level;
+    else if (fraction <= -0.5)
+        --level;
+    return static_cast<int16_t>(level < kLowestLevel ? kLowestLevel : level > kHighestLevel ? kHighestLevel : level);
 }
 
 } // namespace karvel

@@ -26,19 +26,17 @@ inline float DecodeValue(const uint8_t* p)
         std::memcpy(&v, p, 2);
         return v * (1.0f / 32768.0f);
     } else if constexpr (W == SampleWidth::Int24) {
-        int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8
-                                         | static_cast<uint32_t>(p[2]) << 16);
-        if (v & 0x800000)
-            v -= 0x1000000;
-        return v * (1.0f / 8388608.0f);
+        const uint32_t u = static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16
+                         | static_cast<uint32_t>(p[2]) << 24;
+        return static_cast<float>(static_cast<int32_t>(u) >> 8) * (1.0f / 8388608.0f);
     } else {
         float v;
         std::memcpy(&v, p, 4);
         // Garbage floats must not spread NaN or infinity over a whole spectrum.
         constexpr float kLimit = 1e9f;
-        if (!std::isfinite(v))
-            return 0.0f;
-        return std::fmax(-kLimit, std::fmin(kLimit, v));
+        // Without branches or libm calls, so whole blocks vectorise; v - v is 0 only when v is finite.
+        const float clamped = v < -kLimit ? -kLimit : v > kLimit ? kLimit : v;
+        return v - v == 0.0f ? clamped : 0.0f;
     }
 }
 

@@ -16,6 +16,24 @@ namespace {
 constexpr double kSilenceDb = -1000.0; // a bin holding exactly nothing
 constexpr double kMostCachedBins = 1 << 16;
 
+// std::ceil and std::floor without a call into libm (a draw takes several per value); they
+// may differ from those only in the sign of a zero result, which no caller sees.
+inline double Ceil(double x)
+{
+    if (!(std::abs(x) < 0x1p52)) // already whole, or NaN
+        return x;
+    const auto whole = static_cast<double>(static_cast<int64_t>(x));
+    return whole < x ? whole + 1 : whole;
+}
+
+inline double Floor(double x)
+{
+    if (!(std::abs(x) < 0x1p52))
+        return x;
+    const auto whole = static_cast<double>(static_cast<int64_t>(x));
+    return whole > x ? whole - 1 : whole;
+}
+
 void LogLine(const char* format, auto... args)
 {
     char line[200];
@@ -157,43 +175,40 @@ double SpectrumEngine::BinDb(int64_t signedBin) const
     return power > 0 ? 10.0 * std::log10(power) - referenceDb_ : kSilenceDb;
 }
 
-// Bins firstBin .. lastBin (clamped to the spectrum) are worked out at most once until the
-// next call; BinDb never gives NaN, so NaN marks a bin not yet worked out.
+// Bins firstBin .. lastBin (clamped to the spectrum) are worked out once for the draw that
+// follows: its values read nearly all of them, and most of them more than once.
 void SpectrumEngine::CacheBins(double firstBin, double lastBin)
 {
     const double half = static_cast<double>(n_ / 2);
-    const double first = std::max(std::floor(firstBin), -half);
-    const double last = std::min(std::ceil(lastBin), half - 1);
+    const double first = std::max(Floor(firstBin), -half);
+    const double last = std::min(Ceil(lastBin), half - 1);
     binDb_.clear();
     binDbFirst_ = 0;
     // A draw over a wide band reads each bin about once and gains nothing from the cache.
     if (!(last >= first) || last - first >= kMostCachedBins)
         return;
     binDbFirst_ = static_cast<int64_t>(first);
-    binDb_.assign(static_cast<size_t>(last - first) + 1, std::nan(""));
+    binDb_.resize(static_cast<size_t>(last - first) + 1);
+    for (size_t i = 0; i < binDb_.size(); ++i)
+        binDb_[i] = BinDb(binDbFirst_ + static_cast<int64_t>(i));
 }
 
-double SpectrumEngine::CachedBinDb(int64_t signedBin)
+inline double SpectrumEngine::CachedBinDb(int64_t signedBin) const
 {
-    const int64_t slot = signedBin - binDbFirst_;
-    if (slot < 0 || slot >= static_cast<int64_t>(binDb_.size()))
-        return BinDb(signedBin);
-    double& db = binDb_[static_cast<size_t>(slot)];
-    if (std::isnan(db))
-        db = BinDb(signedBin);
-    return db;
+    const auto slot = static_cast<uint64_t>(signedBin - binDbFirst_);
+    return slot < binDb_.size() ? binDb_[slot] : BinDb(signedBin);
 }
 
 // The value of one span, both in bins: the peak of the bins whose centres lie in
 // [centre - span/2, centre + span/2), else interpolated at the centre, else the floor.
-int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor)
+int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor) const
 {
     const double half = static_cast<double>(n_ / 2); // bins run from -half to half - 1
     double lo = centre - span / 2, hi = centre + span / 2;
     if (lo > hi)
         std::swap(lo, hi);
-    double first = std::max(std::ceil(lo), -half);
-    double last = std::min(std::ceil(hi) - 1, half - 1);
+    double first = std::max(Ceil(lo), -half);
+    double last = std::min(Ceil(hi) - 1, half - 1);
     if (first <= last) {
         double peak = kSilenceDb;
         for (auto k = static_cast<int64_t>(first), end = static_cast<int64_t>(last); k <= end; ++k)
@@ -203,7 +218,7 @@ int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor)
     if (!(centre >= -half - 0.5 && centre <= half - 0.5))
         return floor;
     double x = std::clamp(centre, -half, half - 1);
-    double k0 = std::min(std::floor(x), half - 2);
+    double k0 = std::min(Floor(x), half - 2);
     double frac = x - k0;
     auto k = static_cast<int64_t>(k0);
     return LevelFromDb((1 - frac) * CachedBinDb(k) + frac * CachedBinDb(k + 1));

@@ -30,8 +30,8 @@ private:
     void LoadHistory();
     double BinDb(int64_t signedBin) const;
     void CacheBins(double firstBin, double lastBin);
-    double CachedBinDb(int64_t signedBin);
-    int16_t ValueAt(double centreHz, double spanHz, int16_t floor);
+    double CachedBinDb(int64_t signedBin) const;
+    int16_t ValueAt(double centreHz, double spanHz, int16_t floor) const;
 
     std::mutex mutex_;
     FftPlanner planner_;
@@ -45,7 +45,7 @@ private:
     size_t historyNext_ = 0;                        // slot of the next pair, the oldest one once full
     bool haveSpectrum_ = false;
     // One draw's bins in dB, each worked out once: neighbouring values share their bins.
-    std::vector<double> binDb_; // NaN: not yet worked out
+    std::vector<double> binDb_;
     int64_t binDbFirst_ = 0;
 };
 

@@ -22,12 +22,20 @@ public:
     template <typename Source>
     void Fill(std::complex<float>* out, Source&& at) const
     {
-        const size_t mid = n_ / 2;
-        const float* half = half_.data();
-        for (size_t i = 0; i <= mid && i < n_; ++i)
-            out[i] = at(i) * half[i];
-        for (size_t i = mid + 1; i < n_; ++i)
-            out[i] = at(i) * half[n_ - i];
+        // Plain float arrays and no branch inside: the compiler vectorises both halves.
+        float* __restrict o = reinterpret_cast<float*>(out);
+        const float* __restrict half = half_.data();
+        const size_t front = n_ / 2 + 1 < n_ ? n_ / 2 + 1 : n_;
+        for (size_t i = 0; i < front; ++i) {
+            const std::complex<float> x = at(i);
+            o[2 * i] = x.real() * half[i];
+            o[2 * i + 1] = x.imag() * half[i];
+        }
+        for (size_t i = front; i < n_; ++i) {
+            const std::complex<float> x = at(i);
+            o[2 * i] = x.real() * half[n_ - i];
+            o[2 * i + 1] = x.imag() * half[n_ - i];
+        }
     }
 
 private:

@@ -208,6 +208,26 @@ TEST_F(KarvelSpectrum, WithoutSpectrumOrRateEveryValueIsTheFloor)
     EXPECT_EQ(result, KARVEL_NOT_READY);
 }
 
+// The floor is the one level a draw hands out unchanged from its input, so it shows the
+// rounding: to the nearest 1/128 dB, halves away from zero, clamped to the level range.
+TEST_F(KarvelSpectrum, LevelsRoundHalvesAwayFromZeroAndClamp)
+{
+    const double below = std::nextafter(0.5, 0.0);
+    const struct {
+        double x128; // dB x 128
+        int16_t level;
+    } cases[] = {{0.5, 1},        {-0.5, -1},       {below, 0},         {-below, 0},         {2.5, 3},
+                 {-2.5, -3},      {1.4999, 1},      {-1.5001, -2},      {-0.25, 0},          {12799.5, 12800},
+                 {-32765.5, -32766}, {-32766.5, -32766}, {-40000, -32766}, {32766.5, 32767}, {32767.49, 32767},
+                 {1e300, 32767},  {-1e300, -32766}, {HUGE_VAL, 32767},  {-HUGE_VAL, -32766}, {NAN, -32766}};
+    ASSERT_EQ(set_up_display_fft(4096, 0, 0), KARVEL_NOT_READY);
+    for (const auto& c : cases) {
+        int16_t value = 0;
+        draw_display_dB(0, 1, -10, 10, &value, 0, c.x128 / 128, 0);
+        EXPECT_EQ(value, c.level) << c.x128;
+    }
+}
+
 TEST_F(KarvelSpectrum, BadArgumentsAreRefusedWithoutTouchingAnything)
 {
     for (int32_t size : {0, -4096, 8, KARVEL_MAX_FFT_SIZE + 1})
