@@ -20,10 +20,7 @@ inline int16_t LevelFromDb(double dB)
         return kHighestLevel;
     auto level = static_cast<int32_t>(v); // toward zero; v - level is exact at this size
     const double fraction = v - level;
-    if (fraction >= 0.5)
-        ++level;
-    else if (fraction <= -0.5)
-        --level;
+    level += static_cast<int32_t>(fraction >= 0.5) - static_cast<int32_t>(fraction <= -0.5); // no branch to mispredict
     return static_cast<int16_t>(level < kLowestLevel ? kLowestLevel : level > kHighestLevel ? kHighestLevel : level);
 }
 

@@ -23,7 +23,7 @@ inline double Ceil(double x)
     if (!(std::abs(x) < 0x1p52)) // already whole, or NaN
         return x;
     const auto whole = static_cast<double>(static_cast<int64_t>(x));
-    return whole < x ? whole + 1 : whole;
+    return whole + static_cast<double>(whole < x);
 }
 
 inline double Floor(double x)
@@ -31,7 +31,7 @@ inline double Floor(double x)
     if (!(std::abs(x) < 0x1p52))
         return x;
     const auto whole = static_cast<double>(static_cast<int64_t>(x));
-    return whole > x ? whole - 1 : whole;
+    return whole - static_cast<double>(whole > x);
 }
 
 void LogLine(const char* format, auto... args)
@@ -201,7 +201,7 @@ inline double SpectrumEngine::CachedBinDb(int64_t signedBin) const
 
 // The value of one span, both in bins: the peak of the bins whose centres lie in
 // [centre - span/2, centre + span/2), else interpolated at the centre, else the floor.
-int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor) const
+inline int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor) const
 {
     const double half = static_cast<double>(n_ / 2); // bins run from -half to half - 1
     double lo = centre - span / 2, hi = centre + span / 2;

@@ -31,10 +31,19 @@ public:
             o[2 * i] = x.real() * half[i];
             o[2 * i + 1] = x.imag() * half[i];
         }
-        for (size_t i = front; i < n_; ++i) {
-            const std::complex<float> x = at(i);
-            o[2 * i] = x.real() * half[n_ - i];
-            o[2 * i + 1] = x.imag() * half[n_ - i];
+        // The back half reads the weights backwards; turned round a chunk at a time first, it
+        // vectorises like the front.
+        constexpr size_t kChunk = 512;
+        float weights[kChunk];
+        for (size_t start = front; start < n_; start += kChunk) {
+            const size_t count = n_ - start < kChunk ? n_ - start : kChunk;
+            for (size_t k = 0; k < count; ++k)
+                weights[k] = half[n_ - start - k];
+            for (size_t k = 0; k < count; ++k) {
+                const std::complex<float> x = at(start + k);
+                o[2 * (start + k)] = x.real() * weights[k];
+                o[2 * (start + k) + 1] = x.imag() * weights[k];
+            }
         }
     }
 
