@@ -1,18 +1,13 @@
 // The frequency scale across the top of the normal waterfall.
 #pragma once
 
-#include <QWidget>
+#include "mainwindow/CanvasFrequencyAxis.h"
 
-class MainWindow;
-
-class CanvasFrequencyAxisHorizontal : public QWidget {
+class CanvasFrequencyAxisHorizontal : public CanvasFrequencyAxis {
     Q_OBJECT
 public:
-    CanvasFrequencyAxisHorizontal(MainWindow* window, QWidget* parent);
+    CanvasFrequencyAxisHorizontal(MainWindow* window, QWidget* parent) : CanvasFrequencyAxis(window, parent) {}
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    MainWindow* window_;
 };

@@ -1,18 +1,13 @@
 // The frequency scale beside the rotated waterfall, highest frequency at the top.
 #pragma once
 
-#include <QWidget>
+#include "mainwindow/CanvasFrequencyAxis.h"
 
-class MainWindow;
-
-class CanvasFrequencyAxisVertical : public QWidget {
+class CanvasFrequencyAxisVertical : public CanvasFrequencyAxis {
     Q_OBJECT
 public:
-    CanvasFrequencyAxisVertical(MainWindow* window, QWidget* parent);
+    CanvasFrequencyAxisVertical(MainWindow* window, QWidget* parent) : CanvasFrequencyAxis(window, parent) {}
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    MainWindow* window_;
 };
