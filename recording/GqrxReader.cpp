@@ -26,10 +26,7 @@ void RecordingFileClass::OpenGqrxFile(const MemoryBlock&, const QString& fileNam
     bits_per_sample = 32;
     data_len = filelength;
 
-    const QString& date = fields[1];
-    const QString& time = fields[2];
-    const SystemTime start{NameWholeNumber(date, 1, 4), NameWholeNumber(date, 5, 2), NameWholeNumber(date, 7, 2),
-                           NameWholeNumber(time, 1, 2), NameWholeNumber(time, 3, 2), NameWholeNumber(time, 5, 2)};
+    const SystemTime start = CompactNameTime(fields[1], fields[2]);
     CenterFreq = LeadingNumber(fields[3]);
     numberSeconds = WholeSeconds(double(filelength), double(avg_bytes_per_sec));
     Bandwidth = ToInt64(samples_per_sec);

@@ -24,6 +24,12 @@ int NameWholeNumber(const QString& text, int64_t first, int64_t count)
     return NameWholeNumber(NameChars(text, first, count));
 }
 
+SystemTime CompactNameTime(const QString& date, const QString& time)
+{
+    return {NameWholeNumber(date, 1, 4), NameWholeNumber(date, 5, 2), NameWholeNumber(date, 7, 2),
+            NameWholeNumber(time, 1, 2), NameWholeNumber(time, 3, 2), NameWholeNumber(time, 5, 2)};
+}
+
 QDateTime RecordingCreationTime(const QDateTime& created, const QDateTime& modified, int64_t lengthSeconds)
 {
     return created.isValid() ? created : modified.addSecs(-lengthSeconds);

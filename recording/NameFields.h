@@ -22,6 +22,9 @@ int NameWholeNumber(const QString& text);
 // The same for count characters from position first.
 int NameWholeNumber(const QString& text, int64_t first, int64_t count);
 
+// The start written as a yyyyMMdd field and an HHmmss field.
+SystemTime CompactNameTime(const QString& date, const QString& time);
+
 // When the file was made: its creation time, or, on a file system that keeps none, its last
 // change moved back by the recording's length.
 QDateTime RecordingCreationTime(const QDateTime& created, const QDateTime& modified, int64_t lengthSeconds);

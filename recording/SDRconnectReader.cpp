@@ -60,10 +60,7 @@ void RecordingFileClass::OpenSDRconnectFile(const MemoryBlock& header, const QSt
         return;
     readerName = QStringLiteral("OpenSDRconnectFile");
 
-    const QString& date = fields[2];
-    const QString& time = fields[3];
-    const SystemTime start{NameWholeNumber(date, 1, 4), NameWholeNumber(date, 5, 2), NameWholeNumber(date, 7, 2),
-                           NameWholeNumber(time, 1, 2), NameWholeNumber(time, 3, 2), NameWholeNumber(time, 5, 2)};
+    const SystemTime start = CompactNameTime(fields[2], fields[3]);
     const double frequency = LeadingNumber(fields[4]);
 
     const SDRconnectFormat format = ReadSDRconnectHeader(header, *this);
