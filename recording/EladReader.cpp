@@ -3,7 +3,6 @@
 // from its start to the end of the file, whatever the data chunk's length says.
 #include "recording/RecordingFileClass.h"
 
-#include "platform/Numbers.h"
 #include "platform/UserMessage.h"
 #include "recording/ReaderHelpers.h"
 
@@ -33,5 +32,5 @@ void RecordingFileClass::OpenEladFile(const MemoryBlock& header, int64_t firstCh
     endTimestamp = uint32_t(HeaderTimeToUnix(end, settings.prefsUtcOffset));
     numberSeconds = SecondsBetween(startTimestamp, endTimestamp);
     dataStartPositon = SeekToDataStart(*this, dataStart);
-    avg_bytes_per_sec = ToUInt64(samples_per_sec * (bits_per_sample == 16 ? 4 : 6));
+    avg_bytes_per_sec = PairByteRate(samples_per_sec, bits_per_sample);
 }

@@ -35,7 +35,7 @@ void RecordingFileClass::OpenPerseusFile(const MemoryBlock& header)
     const PerseusRate rate = RateForCode(header.UInt32Value(48));
     samples_per_sec = rate.samplesPerSec;
     Bandwidth = rate.bandwidth;
-    avg_bytes_per_sec = uint64_t(samples_per_sec) * (bits_per_sample == 16 ? 4 : 6);
+    avg_bytes_per_sec = PairByteRate(samples_per_sec, bits_per_sample);
 
     startTimestamp = HeaderTimeToUnix(double(header.UInt32Value(52)), settings.prefsUtcOffset);
     data_len = header.UInt32Value(82);

@@ -77,6 +77,11 @@ void ReadWaveFormatFields(RecordingFileClass& rec, const MemoryBlock& header)
     rec.bits_per_sample = header.UInt16Value(34);
 }
 
+uint64_t PairByteRate(double samplesPerSec, int64_t bitsPerSample)
+{
+    return ToUInt64(samplesPerSec * (bitsPerSample == 16 ? 4 : 6));
+}
+
 bool SystemTime::IsValid() const
 {
     if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||

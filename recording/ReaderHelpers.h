@@ -43,6 +43,8 @@ double FiniteOrZero(double v);
 // filelength = UInt32 at 4, samples_per_sec = UInt32 at 24, avg_bytes_per_sec = UInt32 at 28,
 // bits_per_sample = UInt16 at 34.
 void ReadWaveFormatFields(RecordingFileClass& rec, const MemoryBlock& header);
+// Bytes a second of I/Q pairs: 4 bytes a pair for 16-bit samples, 6 for any other width.
+uint64_t PairByteRate(double samplesPerSec, int64_t bitsPerSample);
 
 // ---- Times ------------------------------------------------------------------------------
 //

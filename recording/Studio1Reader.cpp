@@ -50,5 +50,5 @@ void RecordingFileClass::OpenStudio1Format2(const MemoryBlock& header, int64_t)
     endTimestamp = uint32_t(HeaderTimeToUnix(end, settings.prefsUtcOffset));
     numberSeconds = SecondsBetween(startTimestamp, endTimestamp);
     dataStartPositon = SeekToDataStart(*this, 216);
-    avg_bytes_per_sec = ToUInt64(samples_per_sec * (bits_per_sample == 16 ? 4 : 6));
+    avg_bytes_per_sec = PairByteRate(samples_per_sec, bits_per_sample);
 }
