@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -392,22 +393,21 @@ void ChunkStore::Close()
     std::lock_guard lock(mutex_);
     if (!db_)
         return;
-    if (inTransaction_) {
-        try {
+    // The connection closes whether or not the last commit goes through.
+    auto release = [&] {
+        inTransaction_ = false;
+        tails_.clear();
+        st_.reset();
+        sqlite3_close_v2(std::exchange(db_, nullptr));
+    };
+    try {
+        if (inTransaction_) {
             WriteOutAllLocked();
             st_->commit.Run();
-        } catch (const IOException&) {
-            inTransaction_ = false;
-            tails_.clear();
-            st_.reset();
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            throw;
         }
-        inTransaction_ = false;
+    } catch (const IOException&) {
+        release();
+        throw;
     }
-    tails_.clear();
-    st_.reset();
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    release();
 }
