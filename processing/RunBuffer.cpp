@@ -32,7 +32,12 @@ void RunBuffer::BeginRecording(uint32_t bytesPerPair, uint32_t pairsPerFrame)
 
 bool RunBuffer::Exhausted(const BinaryStream& in)
 {
-    return in.Position() >= in.Length();
+    return Remaining(in) == 0;
+}
+
+uint64_t RunBuffer::Remaining(const BinaryStream& in)
+{
+    return in.Length() - std::min(in.Position(), in.Length());
 }
 
 uint64_t RunBuffer::NextPass(BinaryStream& in, const HistorySink& toHistory)
@@ -56,7 +61,7 @@ uint64_t RunBuffer::NextPass(BinaryStream& in, const HistorySink& toHistory)
             break;
     }
 
-    const uint64_t remaining = in.Length() - std::min(in.Position(), in.Length());
+    const uint64_t remaining = Remaining(in);
     if (x <= remaining) {
         filled += Read(in, filled, x);
         const uint64_t frames = filled / frameBytes_;
@@ -78,7 +83,7 @@ uint64_t RunBuffer::Read(BinaryStream& in, uint64_t offset, uint64_t count)
 {
     if (!in.IsOpen())
         throw IOException("The recording's stream is closed");
-    const uint64_t remaining = in.Length() - std::min(in.Position(), in.Length());
+    const uint64_t remaining = Remaining(in);
     count = std::min(count, remaining);
     if (count == 0)
         return 0;
@@ -92,9 +97,7 @@ uint64_t RunBuffer::Read(BinaryStream& in, uint64_t offset, uint64_t count)
 
 void RunBuffer::Skip(BinaryStream& in, uint64_t count)
 {
-    const uint64_t pos = in.Position();
-    const uint64_t length = in.Length();
-    in.SetPosition(pos + std::min(count, length - std::min(pos, length)));
+    in.SetPosition(in.Position() + std::min(count, Remaining(in)));
 }
 
 void RunBuffer::HandOver(uint64_t frames, const HistorySink& toHistory)

@@ -41,6 +41,7 @@ public:
 private:
     uint64_t Read(BinaryStream& in, uint64_t offset, uint64_t count);
     static void Skip(BinaryStream& in, uint64_t count);
+    static uint64_t Remaining(const BinaryStream& in);
     void Compact(uint64_t frames);
     void HandOver(uint64_t frames, const HistorySink& toHistory);
 
