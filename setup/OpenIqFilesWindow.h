@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class RecordingFileClass;
 
 class OpenIqFilesWindow : public QDialog {
     Q_OBJECT
@@ -135,6 +136,8 @@ private:
     // Stores the settings every close stores; never refuses the close.
     bool Event_CancelClose();
     void StoreClosingSettings();
+    // Band, rate and label from the list's first recording.
+    void ShowFirstRecording(const RecordingFileClass& first);
     void SetNotes(const QString& text);
     void SetNotesColour(bool red);
     QStringList RecordingPaths() const;

@@ -110,6 +110,8 @@ void OpenIqFilesWindow::UpdateFileList()
         rec.OpenFile(filesToOpen[i].Path());
         const bool twoPairs = rec.numIqChannels == 2;
         (twoPairs ? someFiles2Channel : someFiles1Channel) = true;
+        if (i == 0)
+            ShowFirstRecording(rec);
         const int64_t end = SaturatingAdd(fileTimestamps[i], fileSeconds[i]);
         auto* row = new QTreeWidgetItem(filesListbox_);
         row->setText(0, filesToOpen[i].Name() + (twoPairs ? QStringLiteral(" (2 Ch)") : QString()));
@@ -129,21 +131,8 @@ void OpenIqFilesWindow::UpdateFileList()
     app.autoCalculatedSampleRate = app.prefsAutoCalcSampleRate && std::isfinite(meanRate) ? meanRate : 0;
     fSeconds = latestEnd - earliestStart;
 
-    if (!filesToOpen.empty()) {
-        RecordingFileClass first;
-        first.settings = settings;
-        first.OpenFile(filesToOpen.front().Path());
-        fRate = first.samples_per_sec;
-        fCenter = first.CenterFreq / 1000;
-        fMax = fCenter + (double(first.Bandwidth) * 0.5) / 1000;
-        fMin = fCenter - (double(first.Bandwidth) * 0.5) / 1000;
-        App::WriteConsoleMessage(QStringLiteral("fCenter %1   fMin %2    fMax %3").arg(fCenter).arg(fMin).arg(fMax));
-        freqRangeLabel_->setText(QStringLiteral("Freq Range: ") + NumberText(fMin) + QStringLiteral(" - ")
-                                 + NumberText(fMax) + QStringLiteral(" kHz ") + QString::number(first.bits_per_sample)
-                                 + QStringLiteral(" bits"));
-    } else {
+    if (filesToOpen.empty())
         freqRangeLabel_->setText(QString());
-    }
 
     if (someFiles1Channel && someFiles2Channel) {
         SetNotes(kMixNote);
@@ -156,4 +145,16 @@ void OpenIqFilesWindow::UpdateFileList()
     processPushButton_->setEnabled(true);
     iqChannelNumberPopupMenu_->setEnabled(someFiles2Channel);
     labelIqChannelNumber_->setEnabled(someFiles2Channel);
+}
+
+void OpenIqFilesWindow::ShowFirstRecording(const RecordingFileClass& first)
+{
+    fRate = first.samples_per_sec;
+    fCenter = first.CenterFreq / 1000;
+    fMax = fCenter + (double(first.Bandwidth) * 0.5) / 1000;
+    fMin = fCenter - (double(first.Bandwidth) * 0.5) / 1000;
+    App::WriteConsoleMessage(QStringLiteral("fCenter %1   fMin %2    fMax %3").arg(fCenter).arg(fMin).arg(fMax));
+    freqRangeLabel_->setText(QStringLiteral("Freq Range: ") + NumberText(fMin) + QStringLiteral(" - ")
+                             + NumberText(fMax) + QStringLiteral(" kHz ") + QString::number(first.bits_per_sample)
+                             + QStringLiteral(" bits"));
 }
