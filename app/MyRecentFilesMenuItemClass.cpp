@@ -14,6 +14,13 @@ MyRecentFilesMenuItemClass::MyRecentFilesMenuItemClass(const QString& text, cons
     connect(this, &QAction::triggered, this, [this] { Action(); });
 }
 
+MyRecentFilesMenuItemClass* MyRecentFilesMenuItemClass::ForApp(App& app, const QString& text, const QString& path,
+                                                               QObject* parent)
+{
+    return new MyRecentFilesMenuItemClass(
+        text, path, [&app](const QString& t, const QString& p) { app.RecentItemCallback(t, p); }, parent);
+}
+
 bool MyRecentFilesMenuItemClass::Action()
 {
     // Copied first: the callback may replace the list's entries.
@@ -31,9 +38,7 @@ bool MyRecentFilesMenuItemClass::Action()
         auto* entry = qobject_cast<MyRecentFilesMenuItemClass*>(action);
         if (!entry || entry->Text() != text || entry->Tag() != path)
             continue;
-        auto* copy = new MyRecentFilesMenuItemClass(text, path, [app](const QString& t, const QString& p) {
-            app->RecentItemCallback(t, p);
-        }, menu);
+        auto* copy = ForApp(*app, text, path, menu);
         menu->removeAction(entry);
         menu->insertAction(menu->actions().value(0), copy);
         // This may be the entry whose choice is running now.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class App;
+
 class MyRecentFilesMenuItemClass : public QAction {
     Q_OBJECT
 public:
@@ -13,6 +15,8 @@ public:
 
     MyRecentFilesMenuItemClass(const QString& text, const QString& path, MenuItemCallBack callback,
                                QObject* parent = nullptr);
+    // An entry whose choice goes to the application object's RecentItemCallback.
+    static MyRecentFilesMenuItemClass* ForApp(App& app, const QString& text, const QString& path, QObject* parent);
 
     QString Text() const { return text_; }
     QString Tag() const { return tag_; }

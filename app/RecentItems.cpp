@@ -56,9 +56,7 @@ void App::AddRecentItem(const FileReference& file)
         if (entry->Tag().compare(path, Qt::CaseInsensitive) == 0)
             return;
     }
-    auto* entry = new MyRecentFilesMenuItemClass(file.DisplayName(), path, [this](const QString& t, const QString& p) {
-        RecentItemCallback(t, p);
-    }, menu);
+    auto* entry = MyRecentFilesMenuItemClass::ForApp(*this, file.DisplayName(), path, menu);
     menu->insertAction(menu->actions().value(0), entry);
 }
 
@@ -83,11 +81,7 @@ bool App::LoadRecentItemsFromPrefs(BinaryStream& in)
             const FileReference file(path);
             if (!file.Exists())
                 continue;
-            menu->addAction(new MyRecentFilesMenuItemClass(file.DisplayName(), file.NativePath(),
-                                                           [this](const QString& t, const QString& p) {
-                                                               RecentItemCallback(t, p);
-                                                           },
-                                                           menu));
+            menu->addAction(MyRecentFilesMenuItemClass::ForApp(*this, file.DisplayName(), file.NativePath(), menu));
         }
     };
     bool accepted = false;
