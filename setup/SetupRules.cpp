@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <unordered_set>
 
 int64_t FftLengthForText(const QString& text)
 {
@@ -133,9 +134,11 @@ CustomChannels ParseCustomChannels(const QString& text)
     separated.replace(u',', u' ');
     separated.replace(kLineEnd, QStringLiteral(" "));
     // Every blank separates: two in a row give an empty piece, which reads as 0.
+    // A set keeps the duplicate check cheap on a long pasted list; the list keeps the order.
+    std::unordered_set<double> seen;
     for (const QString& piece : separated.split(u' ')) {
         const double value = LocaleNumber(piece);
-        if (std::find(out.freqs.begin(), out.freqs.end(), value) == out.freqs.end()) {
+        if (seen.insert(value).second) {
             out.freqs.push_back(value);
             out.message += NumberText(value) + u' ';
         }
