@@ -1,0 +1,4 @@
+#pragma once
+
+// Binds the tool windows to the menu items and waterfall actions that open them.
+void RegisterToolWindows();
