@@ -4,12 +4,14 @@
 #include "karvel/karvel.h"
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
+#include "processing/CarryRule.h"
 #include "processing/KarvelLibrary.h"
 #include "processing/ReadDataThread.h"
 #include "processing/RunFlags.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -89,8 +91,13 @@ void ReadDataThread::ProcessFile(const QString& file)
     streamStarted_ = true;
     displayCenterFreq.store(1230000.0);
 
+    const uint64_t dataStart = rec.ReadStream->Position();
     WriteGapLines(start, delta);
     const bool completed = RunLineLoop(rec, start, delta);
+    // Where this recording's samples end in time, for the next one's carry.
+    const uint64_t frameBytes = uint64_t(carryLayout_.bytesPerPair) * carryLayout_.pairsPerFrame;
+    const uint64_t length = rec.ReadStream->Length();
+    carryEnd_ = start + double((length - std::min(dataStart, length)) / frameBytes) / rate;
 
     // Only a recording read to its end, without a stop, is deleted.
     if (settings_.prefsDeleteFileAfterProcessing && completed && !rec.readerName.isEmpty()) {
@@ -117,7 +124,13 @@ bool ReadDataThread::PrepareRecording(RecordingFileClass& rec)
         return false;
 
     numberOfLines.store(LineCount(rec, fftSize, speedupValue, divideValue));
-    runs_->BeginRecording(bytesPerPair, rec.numIqChannels == 2 ? 2 : 1);
+    const SampleLayout layout{bytesPerPair, rec.numIqChannels == 2 ? 2u : 1u};
+    if (runs_->KeptBytes() > 0
+        && !CarryCompletesBlock(carryLayout_, carryEnd_, layout, double(rec.startTimestamp),
+                                double(fftSize) / rec.samples_per_sec))
+        runs_->DropCarry();
+    runs_->BeginRecording(layout.bytesPerPair, layout.pairsPerFrame);
+    carryLayout_ = layout;
     return true;
 }
 

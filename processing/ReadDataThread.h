@@ -10,6 +10,7 @@
 
 #include "fftfile/VirtualVolume.h"
 #include "platform/BinaryStream.h"
+#include "processing/CarryRule.h"
 #include "processing/FrequencyClass.h"
 #include "processing/ProcessingSettings.h"
 #include "processing/RunBuffer.h"
@@ -109,6 +110,8 @@ private:
     std::vector<int16_t> dbBuf;           // one channel's line
     double lastTimestamp = 0;             // the time after the last line written
     bool streamStarted_ = false;          // a recording of this run has set up the library
+    SampleLayout carryLayout_;            // of the recording a kept short run came from
+    double carryEnd_ = 0;                 // when that recording's samples end
 
     std::thread worker_;
     std::atomic<bool> running_{false};

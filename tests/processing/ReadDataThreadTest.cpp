@@ -3,6 +3,7 @@
 #include "RunFixture.h"
 
 #include "platform/Exceptions.h"
+#include "processing/CarryRule.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -146,16 +147,20 @@ TEST(Processing, ChannelsShowTheirTonesWherePpmPutsThem)
 }
 
 // Between two recordings the run writes gap lines for the whole line intervals of the pause,
-// timed from the end of the first; a short run left by the first completes the second's first
-// line, which carries the second's start time.
+// timed from the end of the first. A short run left by the first completes the second's first
+// line only when the second starts within one block of the first one's end; otherwise it is
+// let go and the second starts on a block of its own. Either way the second's first line
+// carries its own start time.
 TEST(Processing, GapLinesFillThePauseBetweenRecordings)
 {
     struct Case {
         double pause;     // second start - first start, seconds
         int64_t gapLines;
+        int64_t secondLines;
     };
-    const double delta = double(kFft) / 8000; // 0.512 s; the first recording ends at +5.12 s
-    for (const Case c : {Case{20, 29}, Case{6, 1}, Case{2, 0}}) {
+    // The first recording's samples end at +5.376 s (10.5 blocks of 0.512 s); its lines at +5.12.
+    const double delta = double(kFft) / 8000;
+    for (const Case c : {Case{20, 29, 10}, Case{6, 1, 10}, Case{5, 0, 11}, Case{2, 0, 10}}) {
         RunFixture fx;
         WavSpec a;
         a.rate = 8000;
@@ -176,11 +181,11 @@ TEST(Processing, GapLinesFillThePauseBetweenRecordings)
         const std::vector<uint32_t> gaps = ExpectedTimes(kStart + 10 * delta, delta, c.gapLines, true);
         expected.insert(expected.end(), gaps.begin(), gaps.end());
         // An overlapping second recording still takes its times from its own start.
-        const std::vector<uint32_t> second = ExpectedTimes(double(b.startUnix), delta, 11);
+        const std::vector<uint32_t> second = ExpectedTimes(double(b.startUnix), delta, c.secondLines);
         expected.insert(expected.end(), second.begin(), second.end());
         EXPECT_EQ(r.times, expected) << "pause " << c.pause;
 
-        const int64_t lines = 10 + c.gapLines + 11;
+        const int64_t lines = 10 + c.gapLines + c.secondLines;
         for (size_t ch = 0; ch < 2; ++ch) {
             ASSERT_EQ(r.Lines(ch), lines * kWidth);
             for (int64_t k = 0; k < lines; ++k) {
@@ -192,6 +197,39 @@ TEST(Processing, GapLinesFillThePauseBetweenRecordings)
             }
         }
         EXPECT_EQ(Peak(r.Line(0, 10 + c.gapLines, kWidth), kWidth).first, 130);
+    }
+}
+
+// The carry's rule on its own: same sample layout, and a start within one block of the end.
+TEST(Processing, ACarryCompletesABlockOnlyAcrossOneStream)
+{
+    const SampleLayout pair16{4, 1};
+    struct Case {
+        SampleLayout next;
+        double nextStart;
+        double block;
+        bool carries;
+    };
+    // Values exact in binary, so both edges are met exactly.
+    const double end = 1700000005.25;
+    const double block = 0.5;
+    const double beyond = block + 1.0 / 128;
+    const Case cases[] = {
+        {pair16, end, block, true},
+        {pair16, end + block, block, true},
+        {pair16, end + beyond, block, false},
+        {pair16, end - block, block, true},
+        {pair16, end - beyond, block, false},
+        {{6, 1}, end, block, false},
+        {{4, 2}, end, block, false},
+        {pair16, end, 0, false},
+        {pair16, end, std::nan(""), false},
+        {pair16, std::nan(""), block, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CarryCompletesBlock(pair16, end, c.next, c.nextStart, c.block), c.carries)
+            << "start " << c.nextStart - end << " block " << c.block << " layout " << c.next.bytesPerPair << "x"
+            << c.next.pairsPerFrame;
     }
 }
 
@@ -217,8 +255,10 @@ TEST(Processing, TwoPairRecordingsUseTheChosenPairAcrossTheCarry)
         spec.iqChannel = c.iq;
         spec.speedup = c.speedup;
         spec.divide = c.divide;
-        spec.recordings = {fx.WriteLinrad("a.raw", 48000, 1000000, kStart, c.frames, pair0, pair1),
-                           fx.WriteLinrad("b.raw", 48000, 1000000, kStart, c.frames, pair0, pair1, c.frames)};
+        // A rate that makes the first recording last one second: the second starts at its end.
+        const auto rate = uint32_t(c.frames);
+        spec.recordings = {fx.WriteLinrad("a.raw", rate, 1000000, kStart, c.frames, pair0, pair1),
+                           fx.WriteLinrad("b.raw", rate, 1000000, kStart + 1, c.frames, pair0, pair1, c.frames)};
         RunFlags flags;
         const RunResult r = RunProcessing(fx, spec, flags);
         ASSERT_TRUE(r.done);
@@ -295,6 +335,7 @@ TEST(Processing, SpeedUpFftsCoverTheNewestPairsInTimeOrder)
         RunFixture fx;
         WavSpec wav;
         wav.pairs = c.pairs;
+        wav.rate = uint32_t(c.pairs); // one second, so a second recording can start at its end
         wav.tones = {{300, 0.5, c.toneFrom, c.toneTo}};
         RunSpec spec;
         spec.speedup = c.speedup;
@@ -302,8 +343,10 @@ TEST(Processing, SpeedUpFftsCoverTheNewestPairsInTimeOrder)
         spec.recordings = {fx.WriteWav("r.wav", wav)};
         if (c.nextPairs > 0) {
             WavSpec next;
+            next.rate = wav.rate;
             next.pairs = c.nextPairs;
-            spec.recordings.append(fx.WriteWav("s.wav", next)); // same start: no gap lines
+            next.startUnix = wav.startUnix + 1; // at the first one's end: no gap lines
+            spec.recordings.append(fx.WriteWav("s.wav", next));
         }
         RunFlags flags;
         const RunResult r = RunProcessing(fx, spec, flags);

@@ -1,0 +1,14 @@
+#include "processing/CarryRule.h"
+
+#include <cmath>
+
+bool CarryCompletesBlock(const SampleLayout& previous, double previousEnd, const SampleLayout& next,
+                         double nextStart, double blockSeconds)
+{
+    if (!(previous == next) || previous.bytesPerPair == 0)
+        return false;
+    if (!std::isfinite(previousEnd) || !std::isfinite(nextStart) || !std::isfinite(blockSeconds)
+        || !(blockSeconds > 0))
+        return false;
+    return std::fabs(nextStart - previousEnd) <= blockSeconds;
+}
