@@ -19,6 +19,7 @@
 #include "mainwindow/WaterfallPicture.h"
 #include "platform/FileReference.h"
 #include "platform/MemoryBlock.h"
+#include "platform/SharedMemoryBlock.h"
 #include "processing/FrequencyClass.h"
 #include "processing/ReadDataThread.h"
 
@@ -72,8 +73,9 @@ public:
     std::vector<double> iqFileStartTimestamps;
     std::vector<double> iqFileEndTimestamps;
     QString iqFileForCursor;                            // the recording under the mouse
-    // Line times: entry k is the big-endian UInt32 at byte k x 4.
-    MemoryBlock timestamps;
+    // Line times: entry k is the big-endian UInt32 at byte k x 4. Replaced by each reading of
+    // "TIMESTAMP.DAT", never changed, so a tool holding it keeps its times.
+    SharedMemoryBlock timestamps;
     int64_t timestampsLength = 0;
 
     // ---- Controls (MainWindowLayout.cpp) -------------------------------------------------

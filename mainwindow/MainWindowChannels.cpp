@@ -127,15 +127,14 @@ void MainWindow::ReadTimestamps(const std::optional<VirtualFile>& file)
         // A width of 0 ends every load before it reads a line or divides by it.
         theReadDataThread->DisplayFreqWidth = 0;
         theReadDataThread->displayWidth = 0;
-        timestamps = MemoryBlock();
-        timestamps.LittleEndian = false;
+        timestamps = SharedMemoryBlock();
         timestampsLength = 0;
         ShowMessage(file->Name() + QStringLiteral(" of this FFT file is damaged: its waterfalls cannot be shown."));
         return;
     }
     theReadDataThread->DisplayFreqWidth = double(data->freqWidth);
     theReadDataThread->displayWidth = int64_t(data->displayWidth);
-    timestamps = data->times;
+    timestamps = SharedMemoryBlock(data->times);
     timestampsLength = int64_t(data->Count());
 }
 
@@ -190,7 +189,7 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
     // A channel no longer shown gives its waterfall back.
     const std::shared_ptr<FrequencyClass> record = channels[size_t(n)];
     if (displayFrequency && displayFrequency != record)
-        displayFrequency->dbBuf = MemoryBlock();
+        displayFrequency->dbBuf = SharedMemoryBlock();
     displayFrequency = record;
 
     const QString name = LookUpChannelFileName(record->frequency, suffix,
@@ -201,9 +200,9 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
 
     // Read through a stream of its own: during a run the record's stream is the worker's.
     const int64_t width = theReadDataThread->displayWidth;
-    record->dbBuf = MemoryBlock();
-    record->dbBuf = ChannelFile::ReadLines(*record->storageFile, width);
-    nLines = width < 1 ? 0 : int64_t(record->dbBuf.Size() / 2 / uint64_t(width));
+    record->dbBuf = SharedMemoryBlock();
+    record->dbBuf = SharedMemoryBlock(ChannelFile::ReadLines(*record->storageFile, width));
+    nLines = width < 1 ? 0 : int64_t(record->dbBuf->Size() / 2 / uint64_t(width));
     SetScrollerRange();
     if (width < 1)
         return;

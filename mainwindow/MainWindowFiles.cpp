@@ -61,8 +61,7 @@ void MainWindow::ClearViewerState()
     iqFileStartTimestamps.clear();
     iqFileEndTimestamps.clear();
     iqFileForCursor.clear();
-    timestamps = MemoryBlock();
-    timestamps.LittleEndian = false;
+    timestamps = SharedMemoryBlock();
     timestampsLength = 0;
     SetScrollerRange();
 }

@@ -67,7 +67,7 @@ void MainWindow::Event_EnableMenuItems()
     MenuItem("FileSaveWaterfallImage")->setEnabled(picture);
     MenuItem("EditViewNotes")->setEnabled(fVirtualVolume != nullptr);
     MenuItem("FileGenerateCSVFile")->setEnabled(theReadDataThread && displayFrequency);
-    MenuItem("EditAutoSetGains")->setEnabled(displayFrequency && theReadDataThread && displayFrequency->dbBuf.Size() > 0
+    MenuItem("EditAutoSetGains")->setEnabled(displayFrequency && theReadDataThread && displayFrequency->dbBuf->Size() > 0
                                              && nLines >= 1 && theReadDataThread->displayWidth >= 1);
 }
 

@@ -110,8 +110,7 @@ void MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     else
         BuildMwChannelsList(use9kHz, use10kHz);
     remainingTimeLabel_->setText(QStringLiteral("0% completed"));
-    timestamps = MemoryBlock();
-    timestamps.LittleEndian = false;
+    timestamps = SharedMemoryBlock();
     timestampsLength = 0;
 
     auto thread = std::make_shared<ReadDataThread>();

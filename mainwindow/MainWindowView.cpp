@@ -96,7 +96,7 @@ std::optional<MainWindow::ShownWaterfall> MainWindow::Shown()
 {
     if (!displayFrequency || pic.isNull())
         return std::nullopt;
-    const MemoryBlock& levels = displayFrequency->dbBuf;
+    const MemoryBlock& levels = *displayFrequency->dbBuf;
     // The thread object that lists the shown channel carries its geometry. One that does not
     // is a run's, started since: the width the levels were first shown with then stays. The
     // levels' address alone cannot tell a new file's levels from the last one's.
@@ -108,7 +108,7 @@ std::optional<MainWindow::ShownWaterfall> MainWindow::Shown()
     if (listed || loadedGeometry_.levels != levels.Data() || loadedGeometry_.bytes != levels.Size())
         loadedGeometry_ = {levels.Data(), levels.Size(), theReadDataThread ? theReadDataThread->DisplayFreqWidth : 0};
     // The picture was made as wide as the channel's lines when it was loaded.
-    return ShownWaterfall{WaterfallLevels(levels, pic.width(), nLines), LineTimes(timestamps, timestampsLength),
+    return ShownWaterfall{WaterfallLevels(levels, pic.width(), nLines), LineTimes(*timestamps, timestampsLength),
                           loadedGeometry_.freqWidthHz, displayFrequency->frequency};
 }
 
@@ -144,7 +144,7 @@ MarkStyle MainWindow::CurrentMarkStyle(bool scrolled) const
 
 void MainWindow::DrawTimestamps(QPainter& g, QSize target, bool scrolled)
 {
-    ::DrawTimestamps(g, target, LineTimes(timestamps, timestampsLength), CurrentMarkStyle(scrolled));
+    ::DrawTimestamps(g, target, LineTimes(*timestamps, timestampsLength), CurrentMarkStyle(scrolled));
 }
 
 // ---- Controls ----------------------------------------------------------------------------------
@@ -265,7 +265,7 @@ void MainWindow::CanvasWaterfall_MouseExit()
 
 void MainWindow::UpdatePositionForLine(int64_t line, int64_t column)
 {
-    const LineTimes times(timestamps, timestampsLength);
+    const LineTimes times(*timestamps, timestampsLength);
     if (line < 0 || line >= times.Count()) {
         positionLabel_->setText(QString());
         return;
@@ -359,9 +359,9 @@ bool MainWindow::CanvasWaterfall_ContextualMenuAction(QAction* chosen)
     data.freqWidthHz = shown->freqWidthHz;
     data.lines = shown->levels.Lines();
     data.centreKHz = shown->centreKHz;
-    data.timestamps = &timestamps;
+    data.timestamps = timestamps;
     data.timestampsLength = shown->times.Count();
-    data.levels = &displayFrequency->dbBuf;
+    data.levels = displayFrequency->dbBuf;
     targets.GraphInit(data);
     const auto& set = index == GraphSignal ? targets.GraphSetSignal : targets.GraphSetNoise;
     if (set)
@@ -401,7 +401,7 @@ bool MainWindow::_EditCopyWaterfallImage_Action()
     if (pic.isNull())
         return true;
     canvasWaterfall_->UpdatePicture();
-    const QImage copy = CopiedPicture(pic, LineTimes(timestamps, timestampsLength), CurrentMarkStyle(false),
+    const QImage copy = CopiedPicture(pic, LineTimes(*timestamps, timestampsLength), CurrentMarkStyle(false),
                                       CurrentScale());
     QApplication::clipboard()->setImage(copy);
     return true;

@@ -5,6 +5,7 @@
 #include "mainwindow/LoadedWaterfall.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // Offsets first..last (inclusive) around the value `centre` of a line; empty when first > last.
@@ -28,6 +29,27 @@ BinWindow MakeBinWindow(double widthHz, double resolutionHz, int64_t displayWidt
 // counted over the whole loaded waterfall, so a window near a line's end reaches into the
 // neighbouring line; before the first value counts as the first, past the end as the last.
 double LinePeak(const WaterfallLevels& levels, int64_t line, const BinWindow& window);
+
+// LinePeak of every shown line in order, one line per Next(). A window far wider than a line
+// would read most values again for every line; the scan instead keeps a sliding maximum over
+// whole lines, so all lines together cost a few passes over the waterfall, whatever the width.
+class LinePeakScan {
+public:
+    LinePeakScan(const WaterfallLevels& levels, const BinWindow& window);
+    double Next();
+
+private:
+    double PeakOver(int64_t from, int64_t to) const;
+    double WideWindowPeak(int64_t from, int64_t to);
+
+    const WaterfallLevels& levels_;
+    int64_t centre_, first_, last_;
+    int64_t line_ = 0;
+    bool wide_ = false;
+    std::vector<int16_t> rowMax_;  // largest value of each whole row of the waterfall
+    std::deque<int64_t> rows_;     // rows whose maxima still can be a peak, maxima decreasing
+    int64_t nextRow_ = 0;
+};
 
 // LinePeak of every shown line, in order.
 std::vector<double> PerLinePeaks(const WaterfallLevels& levels, const BinWindow& window);

@@ -23,12 +23,13 @@ bool WriteSingleFrequencyCsv(const QString& path, const WaterfallLevels& levels,
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    LinePeakScan peaks(levels, window);
     for (int64_t line = 0; line < levels.Lines(); ++line) {
         std::optional<CalendarDate> date;
         if (const auto t = times.At(line))
             date = CalendarDate::FromUnix(*t);
         const QByteArray row =
-            (App::DateToExcel(date) + separator + CsvLevelText(LinePeak(levels, line, window)) + kLineEnd).toUtf8();
+            (App::DateToExcel(date) + separator + CsvLevelText(peaks.Next()) + kLineEnd).toUtf8();
         if (file.write(row) != row.size())
             return false;
     }

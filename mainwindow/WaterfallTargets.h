@@ -3,21 +3,21 @@
 // A target nobody attached is skipped.
 #pragma once
 
-#include "platform/MemoryBlock.h"
+#include "platform/SharedMemoryBlock.h"
 
 #include <cstdint>
 #include <functional>
 
-// What the graph is given of the shown channel. The levels and times are the window's own;
-// a target keeps copies of what it needs beyond the call.
+// What the graph is given of the shown channel. The levels and times are shared with the main
+// window, which replaces its blocks and never changes them, so a target may keep them.
 struct WaterfallGraphData {
     double displayWidth = 0;   // values per line of the shown channel
     double freqWidthHz = 0;
     int64_t lines = 0;         // shown lines, within the loaded levels
     double centreKHz = 0;
-    const MemoryBlock* timestamps = nullptr; // big-endian UInt32 per line
+    SharedMemoryBlock timestamps;            // big-endian UInt32 per line
     int64_t timestampsLength = 0;            // entries within timestamps
-    const MemoryBlock* levels = nullptr;     // int16 dB x 128
+    SharedMemoryBlock levels;                // int16 dB x 128
 };
 
 struct WaterfallTargets {

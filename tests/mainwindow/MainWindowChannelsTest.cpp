@@ -126,7 +126,7 @@ protected:
     }
     int16_t ShownValue(uint64_t line) const
     {
-        return window->displayFrequency->dbBuf.Int16Value(line * kWidth * 2);
+        return window->displayFrequency->dbBuf->Int16Value(line * kWidth * 2);
     }
 
     static QString ScratchTemplate()
@@ -171,7 +171,7 @@ TEST_F(MainWindowChannels, MenuListsChannelsInContainerOrderAndReadsTheGeometry)
     EXPECT_EQ(window->theReadDataThread->DisplayFreqWidth, 200.0);
     EXPECT_EQ(window->theReadDataThread->displayWidth, 256);
     EXPECT_EQ(window->timestampsLength, 5);
-    EXPECT_EQ(window->timestamps.UInt32Value(4 * 4), 1700000004u);
+    EXPECT_EQ(window->timestamps->UInt32Value(4 * 4), 1700000004u);
     EXPECT_EQ(window->lastChannelIndex, 0);
 
     // The next file replaces the channel items; the stepping items keep their places.
@@ -186,7 +186,7 @@ TEST_F(MainWindowChannels, LoadingAChannelReadsItsWholeLinesAndTheRecordingList)
     Open({{"00531.000", 4, 1, 3}, {"00540,000", 2, 2}, {"00540.000_B", 3, 3}, {"00549.000", 1, 4}});
     window->SelectDisplayFrequency(0);
     EXPECT_EQ(window->nLines, 4);
-    EXPECT_EQ(window->displayFrequency->dbBuf.Size(), 4u * kWidth * 2);
+    EXPECT_EQ(window->displayFrequency->dbBuf->Size(), 4u * kWidth * 2);
     EXPECT_EQ(ShownValue(3), Value(1, 3));
     EXPECT_EQ(window->pic.width(), kWidth);
     EXPECT_EQ(window->pic.height(), 4 + 10);
@@ -209,8 +209,28 @@ TEST_F(MainWindowChannels, LoadingAChannelReadsItsWholeLinesAndTheRecordingList)
     EXPECT_EQ(label->text(), "540");
     // Only the channel on show holds its waterfall.
     for (size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(window->theReadDataThread->theFrequencies[i]->dbBuf.Size(), 0u) << i;
+        EXPECT_EQ(window->theReadDataThread->theFrequencies[i]->dbBuf->Size(), 0u) << i;
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainWindowChannels, BlocksHandedOutKeepTheirContentsAcrossLoads)
+{
+    // A tool holds the shown levels and the line times, as the graph does, while the window
+    // loads another channel and then another file.
+    Open(Grid(2));
+    window->SelectDisplayFrequency(0);
+    const SharedMemoryBlock levels = window->displayFrequency->dbBuf;
+    const SharedMemoryBlock times = window->timestamps;
+    const MemoryBlock* levelsAddress = &*levels;
+    window->SelectDisplayFrequency(1);
+    Open(Grid(1, 2));
+    window->SelectDisplayFrequency(0);
+    EXPECT_FALSE(window->displayFrequency->dbBuf.SameAs(levels));
+    EXPECT_FALSE(window->timestamps.SameAs(times));
+    EXPECT_EQ(&*levels, levelsAddress); // shared, never copied
+    ASSERT_EQ(levels->Size(), 3u * kWidth * 2);
+    EXPECT_EQ(levels->Int16Value(2 * kWidth * 2), Value(1, 2));
+    EXPECT_EQ(times->UInt32Value(4 * 4), 1700000004u);
 }
 
 TEST_F(MainWindowChannels, MissingChannelFileLeavesTheShownWaterfall)
@@ -222,7 +242,7 @@ TEST_F(MainWindowChannels, MissingChannelFileLeavesTheShownWaterfall)
     EXPECT_EQ(Checked(), window->ChannelItem(1));
     EXPECT_EQ(window->nLines, 3);
     EXPECT_EQ(label->text(), "531");
-    EXPECT_EQ(window->displayFrequency->dbBuf.Size(), 0u);
+    EXPECT_EQ(window->displayFrequency->dbBuf->Size(), 0u);
 }
 
 TEST_F(MainWindowChannels, LongWaterfallsAreCappedWithAMessage)
@@ -238,7 +258,7 @@ TEST_F(MainWindowChannels, LongWaterfallsAreCappedWithAMessage)
     EXPECT_EQ(window->nLines, 16373);
     EXPECT_EQ(messages, QStringList({text}));
     EXPECT_EQ(window->pic.height(), 16373 + 10);
-    EXPECT_EQ(window->displayFrequency->dbBuf.Size(), 16374u * kWidth * 2);
+    EXPECT_EQ(window->displayFrequency->dbBuf->Size(), 16374u * kWidth * 2);
     EXPECT_EQ(ShownValue(16373), Value(2, 16373));
 }
 
@@ -254,7 +274,7 @@ TEST_F(MainWindowChannels, HeaderWidthsNoRunWritesAreDamage)
         EXPECT_EQ(messages.size(), 1);
         window->SelectDisplayFrequency(1);
         EXPECT_EQ(window->nLines, 0);
-        EXPECT_EQ(window->displayFrequency->dbBuf.Size(), 0u);
+        EXPECT_EQ(window->displayFrequency->dbBuf->Size(), 0u);
         EXPECT_EQ(window->timestampsLength, 0);
     }
     // A header cut short is damage too.
@@ -342,7 +362,7 @@ TEST_F(MainWindowChannels, ChoosingAChannelNeverTouchesARunsStreams)
     window->StepChannel(1);
     EXPECT_EQ(record->theStream.get(), stream);
     EXPECT_TRUE(stream->IsOpen());
-    EXPECT_EQ(record->dbBuf.Size(), 0u);
+    EXPECT_EQ(record->dbBuf->Size(), 0u);
     EXPECT_EQ(window->lastChannelIndex, 0);
     run.doneProcessing = false;
 }

@@ -87,3 +87,36 @@ TEST_F(LinePeakTest, PerLinePeaksCoverOnlyTheLinesTheLevelsHold)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LinePeakScan, MatchesTheDirectPeakForNarrowWideAndHeldWindows)
+{
+    // 23 lines of 7 values and 3 values more; levels that rise and fall irregularly.
+    std::vector<int16_t> values;
+    for (int i = 0; i < 7 * 23 + 3; ++i)
+        values.push_back(int16_t(((i * 7919) % 2003) * 13 - 26000));
+    const MemoryBlock block = LevelsBlock(values);
+    const WaterfallLevels levels(block, 7, 23);
+    const int64_t huge = int64_t(1) << 62;
+    const BinWindow windows[] = {
+        {3, -1, 1},          // within a line
+        {0, -3, 3},          // reaching the previous line
+        {6, -10, 10},        // three lines' worth: whole rows from the sliding maximum
+        {3, -40, 25},        // lopsided, several rows
+        {-30, -20, 60},      // starting before the waterfall
+        {160, -50, 80},      // running past its end, over the part row
+        {3, -huge, huge},    // every value, held
+        {huge, -3, 3},       // held far past the end: the last value
+        {-huge, 0, huge},    // held far before the start
+        {3, 2, -2},          // empty
+    };
+    for (const BinWindow& w : windows) {
+        std::vector<double> direct;
+        for (int64_t line = 0; line < levels.Lines(); ++line)
+            direct.push_back(LinePeak(levels, line, w));
+        EXPECT_EQ(PerLinePeaks(levels, w), direct) << w.centre << " " << w.first << ".." << w.last;
+    }
+}
+
+} // namespace

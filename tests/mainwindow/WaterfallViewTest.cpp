@@ -247,7 +247,7 @@ TEST_F(WaterfallView, ContextMenuSendsTheFrequencyToTheAttachedWindows)
     EXPECT_EQ(graph.lines, 12);
     EXPECT_EQ(graph.centreKHz, 531);
     EXPECT_EQ(graph.timestampsLength, 10);
-    EXPECT_EQ(graph.levels, &window->displayFrequency->dbBuf);
+    EXPECT_TRUE(graph.levels.SameAs(window->displayFrequency->dbBuf));
 }
 
 TEST_F(WaterfallView, SaveAsCsvWritesOneRowPerShownLine)
