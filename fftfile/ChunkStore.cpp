@@ -361,6 +361,19 @@ void ChunkStore::Commit()
     Guarded([&] { CommitLocked(); });
 }
 
+void ChunkStore::Rollback()
+{
+    Guarded([&] {
+        tails_.clear();
+        if (!inTransaction_)
+            return;
+        inTransaction_ = false;
+        // SQLite may have rolled back on its own already (a full disk).
+        if (!sqlite3_get_autocommit(db_))
+            SqliteExec(db_, "ROLLBACK");
+    });
+}
+
 bool ChunkStore::CommitIfDue()
 {
     return Guarded([&] {

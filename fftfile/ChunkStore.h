@@ -68,6 +68,8 @@ public:
     void SetLength(int64_t id, int64_t length);
 
     void Commit();
+    // Drops everything written since the last commit.
+    void Rollback();
     bool CommitIfDue();
     void SetCommitInterval(std::chrono::milliseconds interval);
     void SetCommitOnWrite(bool on);

@@ -137,6 +137,8 @@ VirtualFile VirtualVolume::Child(const QString& name) { return VirtualFile(share
 
 void VirtualVolume::Flush() { store_->Commit(); }
 
+void VirtualVolume::Rollback() { store_->Rollback(); }
+
 bool VirtualVolume::CommitIfDue() { return store_->CommitIfDue(); }
 
 void VirtualVolume::SetCommitInterval(std::chrono::milliseconds interval) { store_->SetCommitInterval(interval); }

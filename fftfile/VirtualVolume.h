@@ -64,6 +64,8 @@ public:
 
     // Commits: everything written so far survives a crash. IOException on failure.
     void Flush();
+    // Drops everything written since the last commit (a copy that failed half-way).
+    void Rollback();
     // Commits when the open transaction is older than the commit interval.
     bool CommitIfDue();
     void SetCommitInterval(std::chrono::milliseconds interval);

@@ -128,6 +128,8 @@ public:
     void OpenFiles(const QStringList& recordings);
     // Started and its end not yet handled.
     bool RunInProgress() const { return activeRun_ != nullptr; }
+    // The FFT file a run is writing (invalid when none), whichever file the window shows.
+    FileReference RunOutputFile() const { return activeRun_ ? activeRun_->outputFile : FileReference(); }
     // The 100 ms poll of a run, and the end-of-run work it runs once.
     void CheckThreadTimer_Action();
     void DoDoneProcessing();

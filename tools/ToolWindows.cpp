@@ -1,5 +1,7 @@
 #include "tools/ToolWindows.h"
 
+#include "tools/WindowCombineFftFiles.h"
+
 void RegisterToolWindows()
 {
     // Frequency lists and the signal-strength CSV
@@ -9,6 +11,7 @@ void RegisterToolWindows()
     // Process Direct To CSV
 
     // Combining two FFT files
+    RegisterCombineWindow();
 
     // The directory watcher
 

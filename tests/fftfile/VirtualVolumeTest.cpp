@@ -258,6 +258,18 @@ TEST(VirtualVolume, CommitsWhenFlushedOrWhenDue)
     s->SetPosition(3);
     s->Write("two");
     EXPECT_EQ(ReadAll(VirtualVolume::Open(path)->Child("a")), QByteArray("onetwo"));
+
+    // Rollback drops what came after the last commit, in this connection too.
+    v->SetCommitInterval(std::chrono::hours(1));
+    WriteChild(*v, "b", Pattern(2 * kChunk + 7));
+    v->Child("a").Delete();
+    v->Rollback();
+    EXPECT_EQ(v->ChildNames(), QStringList({"a"}));
+    EXPECT_EQ(ReadAll(v->Child("a")), QByteArray("onetwo"));
+    v->Rollback();
+    WriteChild(*v, "c", "three");
+    v->Flush();
+    EXPECT_EQ(VirtualVolume::Open(path)->ChildNames(), QStringList({"a", "c"}));
 }
 
 TEST(VirtualVolume, OneContainerServesTwoThreads)

@@ -1,0 +1,354 @@
+// The merge without its window: which children are queued and under which names, the log,
+// Start's refusals, failed copies, a second Start and closing half-way.
+#include "CombineTestSupport.h"
+#include "platform/Exceptions.h"
+#include "tests/support/AppTestEnvironment.h"
+#include "tools/CombineFftFiles.h"
+
+#include <QFile>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using Status = CombineFftFiles::Status;
+
+struct Merge {
+    CombineFftFiles merge;
+    QString log;
+    Merge()
+    {
+        merge.appendLog = [this](const QString& text) { log += text; };
+    }
+    void Choose(const QString& first, const QString& second, const QString& output)
+    {
+        EXPECT_EQ(merge.SetFile(1, first), CombineFftFiles::Choice::Chosen);
+        EXPECT_EQ(merge.SetFile(2, second), CombineFftFiles::Choice::Chosen);
+        merge.SetOutput(output);
+    }
+    // Ticks until the queue is empty; the number of ticks that did something.
+    int RunOut()
+    {
+        int ticks = 0;
+        while (merge.Timer1_Action() != CombineFftFiles::Tick::Idle)
+            ++ticks;
+        return ticks;
+    }
+};
+
+QStringList Names(const Children& children)
+{
+    QStringList names;
+    for (const auto& c : children)
+        names << c.first;
+    return names;
+}
+
+QByteArray BytesOf(const Children& children, const QString& name)
+{
+    for (const auto& c : children)
+        if (c.first == name)
+            return c.second;
+    return {};
+}
+
+const QStringList kExampleNames {"IQFILES.DAT", "TIMESTAMP.DAT", "00530.000", "00540.000"};
+
+TEST(CombineFftFiles, TheWorkedExampleQueuesFiveCopiesAndLogsThemOverSixTicks)
+{
+    ScratchDir dir;
+    const Children first = NamedChildren(kExampleNames, 1), second = NamedChildren(kExampleNames, 2);
+    Merge m;
+    m.Choose(WriteFftFile(dir.Path("a.fft"), first), WriteFftFile(dir.Path("b.fft"), second), dir.Path("out.fft"));
+    EXPECT_EQ(m.merge.Timer1_Action(), CombineFftFiles::Tick::Idle);
+    ASSERT_TRUE(m.merge.CombineFiles());
+    EXPECT_EQ(m.log, "");
+
+    const std::vector<std::tuple<int, QString, QString>> queued {{1, "TIMESTAMP.DAT", "TIMESTAMP.DAT"},
+        {1, "00530.000", "00530.000"}, {2, "00530.000", "00530.000_B"}, {1, "00540.000", "00540.000"},
+        {2, "00540.000", "00540.000_B"}};
+    ASSERT_EQ(m.merge.Entries().size(), queued.size());
+    for (size_t i = 0; i < queued.size(); ++i) {
+        const auto& e = m.merge.Entries()[i];
+        EXPECT_EQ(std::tuple(e.from, e.name, e.to), queued[i]) << i;
+        EXPECT_EQ(e.status, Status::Waiting);
+    }
+
+    for (int tick = 0; tick < 6; ++tick)
+        m.merge.Timer1_Action();
+    EXPECT_EQ(m.log,
+        "Copying TIMESTAMP.DAT from first file...  Done\n"
+        "Copying 00530.000 from first file...  Done\n"
+        "Copying 00530.000 from second file...  Done\n"
+        "Copying 00540.000 from first file...  Done\n"
+        "Copying 00540.000 from second file...  Done\n"
+        "Finished, please close this window\n");
+    for (const auto& e : m.merge.Entries())
+        EXPECT_EQ(e.status, Status::Done);
+    // Idle again: a further tick changes nothing.
+    EXPECT_EQ(m.merge.Timer1_Action(), CombineFftFiles::Tick::Idle);
+    EXPECT_TRUE(m.log.endsWith("window\n"));
+
+    const Children out = ReadFftFile(dir.Path("out.fft"));
+    EXPECT_EQ(Names(out), QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"}));
+    EXPECT_EQ(BytesOf(out, "TIMESTAMP.DAT"), BytesOf(first, "TIMESTAMP.DAT"));
+    EXPECT_EQ(BytesOf(out, "00540.000"), BytesOf(first, "00540.000"));
+    EXPECT_EQ(BytesOf(out, "00540.000_B"), BytesOf(second, "00540.000"));
+}
+
+// Each file's children are chosen by their own names wherever they stand; a combined file's
+// "_B" channels keep their names as the first file and get a second "_B" as the second.
+TEST(CombineFftFiles, ChildrenAreChosenByNameAtAnyPosition)
+{
+    struct Case {
+        const char* what;
+        QStringList first, second;
+        QStringList expected; // the new file's children, in order
+    } cases[] = {
+        {"names at other positions", {"TIMESTAMP.DAT", "IQFILES.DAT", "00530.000", "NOTES.DAT"},
+            {"00530,000", "TIMESTAMP.DAT", "NOTES.DAT", "IQFILES.DAT"}, {"TIMESTAMP.DAT", "00530,000_B", "00530.000"}},
+        {"names that hold no channel", {"TIMESTAMP.DAT", "0.000", "abc", "timestamp.dat"},
+            {"notes.txt", "00000.000", "-00530.000", "00999.500"}, {"TIMESTAMP.DAT", "timestamp.dat", "00999.500_B"}},
+        {"a combined file as the first", {"TIMESTAMP.DAT", "00530.000", "00530.000_B"},
+            {"IQFILES.DAT", "TIMESTAMP.DAT", "00540.000"},
+            {"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000_B"}},
+        {"a combined file as the second", {"IQFILES.DAT", "TIMESTAMP.DAT", "00540.000"},
+            {"TIMESTAMP.DAT", "00530.000", "00530.000_B"},
+            {"TIMESTAMP.DAT", "00530.000_B", "00540.000", "00530.000_B_B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const Children first = NamedChildren(c.first, 1), second = NamedChildren(c.second, 2);
+        Merge m;
+        m.Choose(WriteFftFile(dir.Path("a.fft"), first), WriteFftFile(dir.Path("b.fft"), second), dir.Path("out.fft"));
+        ASSERT_TRUE(m.merge.CombineFiles());
+        EXPECT_EQ(m.RunOut(), c.expected.size() + 1);
+        const Children out = ReadFftFile(dir.Path("out.fft"));
+        EXPECT_EQ(Names(out), c.expected);
+        for (const auto& [name, bytes] : out) {
+            const bool fromSecond = !c.first.contains(name);
+            const QString source = fromSecond ? name.chopped(2) : name;
+            EXPECT_EQ(bytes, BytesOf(fromSecond ? second : first, source)) << name.toStdString();
+        }
+    }
+}
+
+TEST(CombineFftFiles, TheLaterOfTwoCopiesToOneNameIsNotMade)
+{
+    ScratchDir dir;
+    const Children first = NamedChildren({"TIMESTAMP.DAT", "00540.000_B"}, 1);
+    const Children second = NamedChildren({"IQFILES.DAT", "00540.000"}, 2);
+    Merge m;
+    m.Choose(WriteFftFile(dir.Path("a.fft"), first), WriteFftFile(dir.Path("b.fft"), second), dir.Path("out.fft"));
+    ASSERT_TRUE(m.merge.CombineFiles());
+    m.RunOut();
+    EXPECT_EQ(m.log,
+        "Copying TIMESTAMP.DAT from first file...  Done\n"
+        "Copying 00540.000_B from first file...  Done\n"
+        "Copying 00540.000 from second file...  Not copied, the new file already holds 00540.000_B\n"
+        "Finished, please close this window\n");
+    EXPECT_EQ(m.merge.Entries().back().status, Status::Skipped);
+    const Children out = ReadFftFile(dir.Path("out.fft"));
+    EXPECT_EQ(Names(out), QStringList({"TIMESTAMP.DAT", "00540.000_B"}));
+    EXPECT_EQ(BytesOf(out, "00540.000_B"), BytesOf(first, "00540.000_B"));
+}
+
+// Every refusal comes before the disk is touched: an existing output keeps its bytes.
+TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
+{
+    ScratchDir dir;
+    const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kExampleNames, 1));
+    const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren(kExampleNames, 2));
+    const QString notes
+        = WriteFftFile(dir.Path("notes.fft"), NamedChildren(kExampleNames + QStringList {"NOTES.DAT"}, 3));
+    const QString shown = WriteFftFile(dir.Path("shown.fft"), NamedChildren({"TIMESTAMP.DAT"}, 4));
+    const QString written = WriteFftFile(dir.Path("written.fft"), NamedChildren({"TIMESTAMP.DAT"}, 5));
+    const QString existing = dir.Path("existing.fft");
+    WriteFile(existing, "an earlier file");
+    QDir(dir.Path("")).mkdir("sub");
+    ASSERT_TRUE(QFile::link(b, dir.Path("link.fft")));
+
+    const QString notCreated = CombineFftFiles::kNotCreatedMessage;
+    struct Case {
+        const char* what;
+        QString first, second, output;
+        QString message;
+    } cases[] = {
+        {"different numbers of children", a, notes, existing, notCreated},
+        {"the first file under another spelling", a, b, dir.Path("sub/../a.fft"),
+            "a.fft is one of the FFT files to be combined, please select another filename"},
+        {"the second file through a link", a, b, dir.Path("link.fft"),
+            "link.fft is one of the FFT files to be combined, please select another filename"},
+        {"the file the main window shows", a, b, dir.Path("./shown.fft"),
+            "This file is already open, please select another filename"},
+        {"a running run's output", a, b, written,
+            "written.fft is being written by a processing run, please select another filename"},
+        {"a folder", a, b, dir.Path("sub"), notCreated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = FolderBytes(dir.Path(""));
+        CollectedMessages messages;
+        Merge m;
+        m.merge.filesInUse = [&] { return CombineFftFiles::FilesInUse {{shown}, {written}}; };
+        m.Choose(c.first, c.second, c.output);
+        EXPECT_FALSE(m.merge.CombineFiles());
+        EXPECT_EQ(messages.texts, QStringList({c.message}));
+        EXPECT_TRUE(m.merge.Entries().empty());
+        EXPECT_EQ(m.RunOut(), 0);
+        EXPECT_EQ(FolderBytes(dir.Path("")), before);
+        EXPECT_TRUE(QFileInfo(dir.Path("sub")).isDir());
+    }
+
+    CollectedMessages messages;
+    Merge nothingChosen;
+    EXPECT_FALSE(nothingChosen.merge.CombineFiles());
+    EXPECT_EQ(messages.texts, QStringList({notCreated}));
+}
+
+TEST(CombineFftFiles, ChoosingAFileThatIsNoFftFileDropsTheEarlierVolume)
+{
+    ScratchDir dir;
+    const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kExampleNames, 1));
+    WriteFile(dir.Path("text.fft"), "not a container");
+    CollectedMessages messages;
+    CombineFftFiles merge;
+    EXPECT_EQ(merge.SetFile(1, ""), CombineFftFiles::Choice::Cancelled);
+    EXPECT_EQ(merge.SetFile(1, dir.Path("missing.fft")), CombineFftFiles::Choice::Missing);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(merge.SetFile(1, a), CombineFftFiles::Choice::Chosen);
+    EXPECT_EQ(merge.SetFile(2, a), CombineFftFiles::Choice::Chosen);
+    merge.SetOutput(dir.Path("new.fft"));
+    EXPECT_TRUE(merge.StartReady());
+    EXPECT_FALSE(QFileInfo::exists(dir.Path("new.fft")));
+
+    EXPECT_EQ(merge.SetFile(1, dir.Path("text.fft")), CombineFftFiles::Choice::NotFft);
+    EXPECT_EQ(messages.texts, QStringList({"Not a valid FFT file"}));
+    EXPECT_FALSE(merge.Volume(1));
+    EXPECT_FALSE(merge.StartReady());
+}
+
+// RLIMIT_FSIZE stands in for a full disk: the container's commit fails with SQLITE_FULL.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_ {};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(CombineFftFiles, AFailedCopyLeavesNoPartOfItsChildAndTheRestGoesOn)
+{
+    ScratchDir dir;
+    const Children first {
+        {"TIMESTAMP.DAT", Pattern(40, 1)}, {"00530.000", Pattern(3 * 65536 + 5, 2)}, {"00540.000", Pattern(300, 3)}};
+    const Children second {
+        {"IQFILES.DAT", Pattern(20, 4)}, {"00530.000", Pattern(200, 5)}, {"00540.000", Pattern(300, 6)}};
+    Merge m;
+    m.Choose(WriteFftFile(dir.Path("a.fft"), first), WriteFftFile(dir.Path("b.fft"), second), dir.Path("out.fft"));
+    ASSERT_TRUE(m.merge.CombineFiles());
+    ASSERT_EQ(m.merge.Timer1_Action(), CombineFftFiles::Tick::Copied);
+    {
+        FileSizeLimit full(rlim_t(QFileInfo(dir.Path("out.fft")).size()) + 16384);
+        EXPECT_THROW(m.merge.Timer1_Action(), IOException);
+    }
+    // Nothing of it on disk, nor in the container the merge goes on writing.
+    EXPECT_FALSE(VirtualVolume::Open(dir.Path("out.fft"))->Child("00530.000").Exists());
+    EXPECT_FALSE(m.merge.OutputVolume()->Child("00530.000").Exists());
+    m.RunOut();
+    EXPECT_EQ(m.log,
+        "Copying TIMESTAMP.DAT from first file...  Done\n"
+        "Copying 00530.000 from first file... "
+        "Copying 00530.000 from second file...  Done\n"
+        "Copying 00540.000 from first file...  Done\n"
+        "Copying 00540.000 from second file...  Done\n"
+        "Finished, please close this window\n");
+    EXPECT_EQ(m.merge.Entries()[1].status, Status::Failed);
+    EXPECT_EQ(m.merge.Entries()[2].status, Status::Done);
+    const Children out = ReadFftFile(dir.Path("out.fft"));
+    EXPECT_EQ(Names(out), QStringList({"TIMESTAMP.DAT", "00530.000_B", "00540.000", "00540.000_B"}));
+    EXPECT_EQ(BytesOf(out, "00540.000_B"), BytesOf(second, "00540.000"));
+}
+
+// Each copy is committed before its " Done": another opener sees exactly the copies logged,
+// and closing half-way keeps them and nothing more.
+TEST(CombineFftFiles, ClosingHalfWayKeepsTheCopiesLoggedAsDone)
+{
+    ScratchDir dir;
+    const Children first = NamedChildren(kExampleNames, 1), second = NamedChildren(kExampleNames, 2);
+    auto m = std::make_unique<Merge>();
+    m->Choose(WriteFftFile(dir.Path("a.fft"), first), WriteFftFile(dir.Path("b.fft"), second), dir.Path("out.fft"));
+    ASSERT_TRUE(m->merge.CombineFiles());
+    for (int tick = 1; tick <= 3; ++tick) {
+        m->merge.Timer1_Action();
+        EXPECT_EQ(VirtualVolume::Open(dir.Path("out.fft"))->Count(), tick);
+        EXPECT_EQ(m->log.count(" Done\n"), tick);
+    }
+    m.reset();
+    const Children out = ReadFftFile(dir.Path("out.fft"));
+    EXPECT_EQ(Names(out), QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B"}));
+    EXPECT_EQ(BytesOf(out, "00530.000_B"), BytesOf(second, "00530.000"));
+}
+
+TEST(CombineFftFiles, ASecondStartGoesBehindTheWaitingCopies)
+{
+    ScratchDir dir;
+    const Children first = NamedChildren(kExampleNames, 1), second = NamedChildren(kExampleNames, 2);
+    const QString a = WriteFftFile(dir.Path("a.fft"), first), b = WriteFftFile(dir.Path("b.fft"), second);
+    const QStringList all {"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"};
+
+    // Into another file: the waiting copies still go into the earlier Start's file.
+    {
+        Merge m;
+        m.Choose(a, b, dir.Path("one.fft"));
+        ASSERT_TRUE(m.merge.CombineFiles());
+        m.merge.Timer1_Action();
+        m.merge.Timer1_Action();
+        m.merge.SetOutput(dir.Path("two.fft"));
+        m.merge.SetFile(1, b); // a new choice leaves the waiting copies as they were
+        ASSERT_TRUE(m.merge.CombineFiles());
+        EXPECT_EQ(m.RunOut(), 10);
+        EXPECT_EQ(m.log.count("Finished, please close this window\n"), 2);
+        EXPECT_TRUE(m.log.startsWith("Copying TIMESTAMP.DAT from first file...  Done\n"
+                                     "Copying 00530.000 from first file...  Done\n"
+                                     "Copying 00530.000 from second file...  Done\n"));
+        EXPECT_EQ(Names(ReadFftFile(dir.Path("one.fft"))), all);
+        EXPECT_EQ(BytesOf(ReadFftFile(dir.Path("one.fft")), "00540.000"), BytesOf(first, "00540.000"));
+        EXPECT_EQ(BytesOf(ReadFftFile(dir.Path("two.fft")), "00540.000"), BytesOf(second, "00540.000"));
+    }
+    // Into the same file: its container is closed first and its waiting copies dropped.
+    {
+        Merge m;
+        m.Choose(a, b, dir.Path("same.fft"));
+        ASSERT_TRUE(m.merge.CombineFiles());
+        m.merge.Timer1_Action();
+        m.merge.Timer1_Action();
+        ASSERT_TRUE(m.merge.CombineFiles());
+        EXPECT_TRUE(m.log.endsWith("Copying 00530.000 from first file...  Done\n"
+                                   "Copies still waiting for same.fft dropped, the file is made anew\n"));
+        EXPECT_EQ(m.RunOut(), 6);
+        EXPECT_EQ(m.log.count("Finished, please close this window\n"), 1);
+        EXPECT_EQ(m.merge.Entries()[2].status, Status::Skipped);
+        EXPECT_EQ(m.merge.Entries()[9].status, Status::Done);
+        const Children out = ReadFftFile(dir.Path("same.fft"));
+        EXPECT_EQ(Names(out), all);
+        EXPECT_EQ(BytesOf(out, "00540.000_B"), BytesOf(second, "00540.000"));
+        EXPECT_FALSE(QFileInfo::exists(dir.Path("same.fft-journal")));
+    }
+}
+
+} // namespace

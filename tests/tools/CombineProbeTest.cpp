@@ -1,0 +1,118 @@
+// combine-probe as a program: its JSON, its ticks and its exit statuses.
+#include "CombineTestSupport.h"
+#include "tools/CombineFftFiles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace {
+
+struct ProbeRun {
+    int exitCode = -1;
+    QJsonObject json;
+    QString err;
+};
+
+// Through bash when a shell prefix is given (limits for the probe alone).
+ProbeRun RunProbe(const QStringList& args, const QString& shellPrefix = {})
+{
+    QProcess p;
+    if (shellPrefix.isEmpty()) {
+        p.start(COMBINE_PROBE, args);
+    } else {
+        QString command = shellPrefix + " exec '" + QString(COMBINE_PROBE) + "'";
+        for (const QString& a : args)
+            command += " '" + a + "'";
+        p.start("bash", {"-c", command});
+    }
+    EXPECT_TRUE(p.waitForFinished(60000));
+    ProbeRun r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QStringList Statuses(const QJsonObject& json)
+{
+    QStringList out;
+    for (const auto& e : json["entries"].toArray())
+        out << e.toObject()["status"].toString();
+    return out;
+}
+
+const QStringList kNames {"IQFILES.DAT", "TIMESTAMP.DAT", "00530.000", "00540.000"};
+
+TEST(CombineProbe, MergesAndReportsEveryEntry)
+{
+    ScratchDir dir;
+    const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kNames, 1));
+    const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren(kNames, 2));
+
+    const ProbeRun all = RunProbe({"-o", dir.Path("out.fft"), a, b});
+    EXPECT_EQ(all.exitCode, 0) << all.err.toStdString();
+    const QJsonArray entries = all.json["entries"].toArray();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries[2].toObject(),
+        QJsonObject({{"from", 2}, {"name", "00530.000"}, {"to", "00530.000_B"}, {"status", "done"}}));
+    EXPECT_TRUE(all.json["finished"].toBool());
+    EXPECT_EQ(all.json["messages"].toArray(), QJsonArray());
+    EXPECT_TRUE(all.json["log"].toString().endsWith("from second file...  Done\nFinished, please close this window\n"));
+    EXPECT_EQ(ReadFftFile(dir.Path("out.fft")).size(), 5u);
+
+    const ProbeRun some = RunProbe({"--ticks", "3", "-o", dir.Path("part.fft"), a, b});
+    EXPECT_EQ(some.exitCode, 0);
+    EXPECT_EQ(Statuses(some.json), QStringList({"done", "done", "done", "waiting", "waiting"}));
+    EXPECT_FALSE(some.json["finished"].toBool());
+    EXPECT_EQ(ReadFftFile(dir.Path("part.fft")).size(), 3u);
+}
+
+TEST(CombineProbe, ExitsWithTwoWhenNothingWasMerged)
+{
+    ScratchDir dir;
+    const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kNames, 1));
+    const QString more = WriteFftFile(dir.Path("more.fft"), NamedChildren(kNames + QStringList {"NOTES.DAT"}, 2));
+    WriteFile(dir.Path("text.fft"), "not a container");
+    WriteFile(dir.Path("out.fft"), "keep me");
+    struct Case {
+        QStringList args;
+        QString message; // "" when no message box
+        QString err;
+    } cases[] = {
+        {{"-o", dir.Path("out.fft"), a, dir.Path("missing.fft")}, "", "missing.fft does not exist"},
+        {{"-o", dir.Path("out.fft"), dir.Path("text.fft"), a}, "Not a valid FFT file", "Not a valid FFT file"},
+        {{"-o", dir.Path("out.fft"), a, more}, CombineFftFiles::kNotCreatedMessage,
+            CombineFftFiles::kNotCreatedMessage},
+        {{"-o", a, a, a}, "a.fft is one of the FFT files to be combined, please select another filename", "a.fft is"},
+        {{"-o", dir.Path("out.fft"), a}, "", "two FFT files are needed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProbeRun r = RunProbe(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+        const QJsonArray messages = c.message.isEmpty() ? QJsonArray() : QJsonArray({c.message});
+        EXPECT_EQ(r.json["messages"].toArray(), messages);
+        EXPECT_EQ(FileBytes(dir.Path("out.fft")), QByteArray("keep me"));
+    }
+}
+
+// A file-size limit for the probe alone stands in for a full disk.
+TEST(CombineProbe, ExitsWithOneWhenACopyFailed)
+{
+    ScratchDir dir;
+    const QString a
+        = WriteFftFile(dir.Path("a.fft"), {{"TIMESTAMP.DAT", Pattern(40)}, {"00530.000", Pattern(4 << 20, 1)}});
+    const QString b = WriteFftFile(dir.Path("b.fft"), {{"IQFILES.DAT", Pattern(40)}, {"00530.000", Pattern(100, 2)}});
+    const ProbeRun r = RunProbe({"-o", dir.Path("out.fft"), a, b}, "trap '' XFSZ; ulimit -f 1024;");
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(Statuses(r.json), QStringList({"done", "failed", "done"}));
+    EXPECT_TRUE(r.json["finished"].toBool());
+    const Children out = ReadFftFile(dir.Path("out.fft"));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].first, "00530.000_B");
+}
+
+} // namespace
