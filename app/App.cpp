@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/BuildSettings.h"
 #include "app/MainMenuBar.h"
 #include "platform/Numbers.h"
 #include "platform/OSVersion.h"
@@ -35,7 +36,9 @@ App::App(int& argc, char** argv) : QApplication(OnlyInstance(argc), argv)
     setApplicationName(QStringLiteral("Vantorel"));
     setApplicationVersion(Version());
     showCrashDialog = [](const QString&) { return ShowCrashDialog(); };
-    openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    versionEndpoint = QString::fromUtf8(kVersionEndpoint);
+    showNewVersionDialog = ShowNewVersionDialog;
     SetMessageHandler(ShowPlainMessage);
     // The one menu bar exists before any window, so the application's handlers answer with none open.
     MainMenuBar::Shared();

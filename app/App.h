@@ -8,6 +8,7 @@
 #include "app/FileType.h"
 #include "app/PrefsFile.h"
 #include "app/StoredSettings.h"
+#include "app/VersionCheck.h"
 #include "platform/CalendarDate.h"
 #include "platform/FileReference.h"
 #include "platform/SleepInhibitor.h"
@@ -84,13 +85,18 @@ public:
     void AddMenuHandlers();
     bool _EditAboutQuimbrel_Action();
     bool _EditStopProcesingAllFiles_Action();
+    bool _EditPreferences_Action();
 
     // Opens an FFT file in the main window; the main window puts it here, as the application
     // object cannot reach the window itself.
     std::function<void(const FileReference&)> openFftFileHandler;
 
-    // The new-version request (asynchronous; returns at once).
+    // The new-version request (asynchronous; returns at once). Nothing is sent while
+    // "Check for new versions" is off or no endpoint is set.
     void CheckForTheLatestVersion();
+    QString versionEndpoint;
+    int versionCheckTimeoutMs = 30000;
+    std::function<NewVersionChoice(const QString& message)> showNewVersionDialog;
 
     // ---- Diagnostics and dates ---------------------------------------------------------
     // The program's two diagnostic sinks: they discard the text, on any thread, at no cost.
@@ -123,9 +129,10 @@ public:
     FileType fftType;
     FileType textType;
 
-    // How the crash dialog is shown and a link opened; tests put their own in.
+    // How the crash dialog is shown and a link opened (true when the system took it);
+    // tests put their own in.
     std::function<CrashChoice(const QString& report)> showCrashDialog;
-    std::function<void(const QUrl&)> openUrl;
+    std::function<bool(const QUrl&)> openUrl;
 
 private:
     void RequestQuit();

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/BuildSettings.h"
 #include "app/MainMenuBar.h"
+#include "app/WindowPreferences.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +13,7 @@ void App::AddMenuHandlers()
     handlers.AddMenuHandler(QStringLiteral("EditAboutQuimbrel"), MenuHandlers::Plain([this] { return _EditAboutQuimbrel_Action(); }));
     handlers.AddMenuHandler(QStringLiteral("EditStopProcesingAllFiles"),
                             MenuHandlers::Plain([this] { return _EditStopProcesingAllFiles_Action(); }));
+    handlers.AddMenuHandler(QStringLiteral("EditPreferences"), MenuHandlers::Plain([this] { return _EditPreferences_Action(); }));
 }
 
 bool App::_EditAboutQuimbrel_Action()
@@ -31,5 +33,14 @@ bool App::_EditAboutQuimbrel_Action()
 bool App::_EditStopProcesingAllFiles_Action()
 {
     runFlags.StopAll();
+    return true;
+}
+
+bool App::_EditPreferences_Action()
+{
+    WindowPreferences* window = WindowPreferences::Instance();
+    window->show();
+    window->raise();
+    window->activateWindow();
     return true;
 }

@@ -1,5 +1,7 @@
 // Start-up and quit of the application object.
 #include "app/App.h"
+#include "app/NotesWindow.h"
+#include "app/WindowPreferences.h"
 
 void App::Event_Open()
 {
@@ -16,6 +18,13 @@ void App::Event_Open()
 
 bool App::Event_CancelClose()
 {
+    // Windows still open store what they hold before the file is written: the preferences
+    // their values, the notes their text (into their FFT file, before a run is stopped).
+    RunGuarded([] {
+        if (WindowPreferences* preferences = WindowPreferences::Existing())
+            preferences->close();
+        NotesWindow::CloseForQuit();
+    });
     RunGuarded([this] { WritePrefs(); });
     return false;
 }

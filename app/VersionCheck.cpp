@@ -1,4 +1,147 @@
+#include "app/VersionCheck.h"
+
 #include "app/App.h"
 
-// This build sends no new-version request yet; start-up calls this at its place in the order.
-void App::CheckForTheLatestVersion() {}
+#include "platform/Numbers.h"
+
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QUrl>
+#include <algorithm>
+
+VersionCheck::VersionCheck(Settings settings, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), client_(new QNetworkAccessManager(this))
+{
+}
+
+void VersionCheck::CheckForLatestVersion(int64_t program, const QString& page)
+{
+    OS = QStringLiteral("M");
+    osVersion = FormatNumber(double(settings_.os.major), QStringLiteral("00"))
+                + FormatNumber(double(settings_.os.minor), QStringLiteral("00"));
+    downloadUrl = page;
+    version = QString::number(App::MajorVersion) + QString::number(App::MinorVersion) + QString::number(App::BugVersion);
+    if (settings_.lastUpdateCheckVersion > version.toLongLong())
+        version = QString::number(settings_.lastUpdateCheckVersion);
+    programNumber = FormatNumber(double(program), QStringLiteral("0000"));
+    programNumber.truncate(4);
+    version.truncate(3);
+    OS.truncate(1);
+    osVersion.truncate(4);
+
+    QNetworkRequest request{QUrl(RequestAddress())};
+    request.setTransferTimeout(settings_.timeoutMs);
+    reply_ = client_->get(request);
+    connect(reply_, &QNetworkReply::readyRead, this, &VersionCheck::Receive);
+    connect(reply_, &QNetworkReply::finished, this, [this] {
+        Receive();
+        const bool failed = reply_->error() != QNetworkReply::NoError || tooLong_;
+        const int64_t status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toLongLong();
+        // A broken connection, a time-out or a body too long for a version word: no message.
+        if (!failed)
+            Event_PageReceived(reply_->url().toString(), status, body_);
+        End();
+    });
+}
+
+QString VersionCheck::VersionQuery() const { return programNumber + version + OS + osVersion + QStringLiteral("00000"); }
+
+QString VersionCheck::RequestAddress() const
+{
+    return settings_.endpoint + QStringLiteral("/version/versionb.html?p=") + VersionQuery();
+}
+
+void VersionCheck::Receive()
+{
+    if (!reply_ || tooLong_)
+        return;
+    body_ += reply_->read(MaxBody + 1 - body_.size());
+    if (body_.size() > MaxBody) {
+        tooLong_ = true;
+        reply_->abort();
+    }
+}
+
+void VersionCheck::End()
+{
+    if (reply_)
+        reply_->deleteLater();
+    reply_ = nullptr;
+    emit Finished();
+    deleteLater();
+}
+
+std::optional<QString> VersionCheck::ReplyWord(int64_t status, const QByteArray& body)
+{
+    if (status < 200 || status > 299)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(body);
+    const auto end = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+    const QString word(text.constBegin(), end - text.begin());
+    if (word.isEmpty() || word.compare(QStringLiteral("LATEST"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return word;
+}
+
+int64_t VersionCheck::SkippedVersion(const QString& word)
+{
+    QString digits = word;
+    digits.remove(u'.');
+    qsizetype i = 0;
+    const bool negative = i < digits.size() && digits[i] == u'-';
+    if (i < digits.size() && (digits[i] == u'-' || digits[i] == u'+'))
+        ++i;
+    int64_t value = 0;
+    for (; i < digits.size() && digits[i] >= u'0' && digits[i] <= u'9'; ++i)
+        value = std::min<int64_t>(value * 10 + (digits[i].unicode() - u'0'), UINT32_MAX);
+    // A negative number would wrap in the file's UInt32 and hide every later release.
+    return negative ? 0 : value;
+}
+
+QString VersionCheck::DialogMessage(const QString& word)
+{
+    return QStringLiteral("A new version of this program, ") + word
+           + QStringLiteral(", is now available. Would you like your web browser to open the download page so you "
+                            "can get a copy?");
+}
+
+void VersionCheck::Event_PageReceived(const QString&, int64_t status, const QByteArray& body)
+{
+    const std::optional<QString> word = ReplyWord(status, body);
+    if (!word || !askUser)
+        return;
+    switch (askUser(DialogMessage(*word))) {
+    case NewVersionChoice::Yes:
+        if (openPage)
+            openPage(downloadUrl);
+        break;
+    case NewVersionChoice::NotNow:
+        break;
+    case NewVersionChoice::SkipThisVersion:
+        if (storeSkippedVersion)
+            storeSkippedVersion(SkippedVersion(*word));
+        break;
+    }
+}
+
+NewVersionChoice ShowNewVersionDialog(const QString& message)
+{
+    QMessageBox box;
+    box.setWindowTitle(QString(u' ')); // no title of its own
+    box.setTextFormat(Qt::PlainText);  // the word comes from the server
+    box.setText(message);
+    QPushButton* yes = box.addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
+    QPushButton* notNow = box.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+    QPushButton* skip = box.addButton(QStringLiteral("Skip This Version"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(notNow);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return NewVersionChoice::Yes;
+    if (box.clickedButton() == skip)
+        return NewVersionChoice::SkipThisVersion;
+    return NewVersionChoice::NotNow;
+}

@@ -297,6 +297,51 @@ void ChunkStore::Remove(int64_t id)
     });
 }
 
+void ChunkStore::Replace(const QString& name, const char* data, int64_t size)
+{
+    Guarded([&] {
+        if (name.isEmpty())
+            throw IOException("A file in the FFT file needs a name");
+        if (size < 0 || size > MaxLength)
+            throw IOException("A file in the FFT file cannot grow that large");
+        EnsureTransaction();
+        std::optional<int64_t> old;
+        {
+            SqliteUse q(st_->find);
+            q->Bind(1, name);
+            if (q->Step())
+                old = q->Int64(0);
+        }
+        // The old child's pending bytes go to the database first, so a rollback keeps them.
+        if (old)
+            if (auto t = tails_.find(*old); t != tails_.end())
+                WriteOutLocked(*old, t->second);
+        SqliteExec(db_, "SAVEPOINT replace_child");
+        try {
+            if (old) {
+                RemoveChunksLocked(*old);
+                st_->remove.Bind(1, *old).Run();
+            }
+            st_->insert.Bind(1, name).Run();
+            const int64_t id = sqlite3_last_insert_rowid(db_);
+            for (int64_t at = 0; at < size; at += ChunkSize)
+                st_->putChunk.Bind(1, Slot(id, at / ChunkSize))
+                    .BindBlob(2, data + at, std::min(ChunkSize, size - at))
+                    .Run();
+            st_->setLength.Bind(1, id).Bind(2, size).Run();
+            SqliteExec(db_, "RELEASE replace_child");
+        } catch (const IOException&) {
+            if (!sqlite3_get_autocommit(db_)) {
+                sqlite3_exec(db_, "ROLLBACK TO replace_child", nullptr, nullptr, nullptr);
+                sqlite3_exec(db_, "RELEASE replace_child", nullptr, nullptr, nullptr);
+            }
+            throw;
+        }
+        if (commitOnWrite_)
+            CommitLocked();
+    });
+}
+
 std::vector<ChunkStore::Chunk> ChunkStore::ReadChunks(int64_t id, int64_t from, int64_t maxCount)
 {
     return Guarded([&] {

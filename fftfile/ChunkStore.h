@@ -60,6 +60,11 @@ public:
     void Write(int64_t id, int64_t pos, const char* src, int64_t count);
     void Truncate(int64_t id);
     void Remove(int64_t id);
+    // Deletes the child of that name (if any) and creates it anew at the end of the order,
+    // holding bytes, as one step: no commit, and no failure part-way, sees it missing. Commits
+    // at once unless the commit in the write path is off; then the writer's next commit
+    // between its records carries it.
+    void Replace(const QString& name, const char* data, int64_t size);
 
     // For copying: up to maxCount stored chunks at or after chunk index from, in order.
     using Chunk = std::pair<int64_t, std::vector<char>>;

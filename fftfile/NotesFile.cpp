@@ -2,24 +2,26 @@
 
 #include "fftfile/VirtualVolume.h"
 
+#include <algorithm>
+
 namespace NotesFile {
+
+std::optional<QByteArray> ReadBytes(VirtualVolume& volume, int64_t limit)
+{
+    auto stream = volume.Child(Name).OpenAsBinaryFile();
+    if (!stream)
+        return std::nullopt;
+    return stream->Read(uint64_t(std::clamp<int64_t>(int64_t(stream->Length()), 0, limit)));
+}
 
 std::optional<QString> Read(VirtualVolume& volume)
 {
-    auto stream = volume.Child(Name).OpenAsTextFile();
-    if (!stream)
+    const std::optional<QByteArray> bytes = ReadBytes(volume);
+    if (!bytes)
         return std::nullopt;
-    return stream->ReadAll();
+    return QString::fromUtf8(*bytes);
 }
 
-void Write(VirtualVolume& volume, const QString& text)
-{
-    VirtualFile child = volume.Child(Name);
-    child.Delete();
-    auto stream = child.CreateTextFile();
-    stream->Write(text);
-    stream->Close();
-    volume.Flush();
-}
+void Write(VirtualVolume& volume, const QString& text) { volume.Child(Name).Replace(text.toUtf8()); }
 
 } // namespace NotesFile

@@ -24,6 +24,11 @@ void VirtualFile::Delete() const
         volume_->Store().Remove(*id);
 }
 
+void VirtualFile::Replace(const QByteArray& bytes) const
+{
+    volume_->Store().Replace(name_, bytes.constData(), bytes.size());
+}
+
 std::unique_ptr<QIODevice> VirtualFile::OpenDevice(int64_t id, bool writable) const
 {
     auto device = std::make_unique<ChildDevice>(volume_, id, name_);

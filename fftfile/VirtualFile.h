@@ -23,6 +23,8 @@ public:
     int64_t Length() const;
     // Nothing happens when the child does not exist.
     void Delete() const;
+    // Deletes the child and creates it anew holding bytes, in one step (ChunkStore::Replace).
+    void Replace(const QByteArray& bytes) const;
 
     // Creates the child, or empties it where it exists (it keeps its place in the order);
     // the stream reads and writes from position 0. IOException on failure.

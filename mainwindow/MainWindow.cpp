@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "app/NotesWindow.h"
 #include "mainwindow/AnchoredLayout.h"
 #include "platform/Exceptions.h"
 
@@ -70,10 +71,15 @@ MainWindow::MainWindow() : anchors_(std::make_unique<AnchoredLayout>(QSize(Defau
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::AbortRun);
     // Recent Items opens its entries in whichever main window is open then, or a new one.
     TheApp().openFftFileHandler = [](const FileReference& file) { MainWindow::Instance()->OpenFftFile(file); };
+    NotesWindow::SetVolumeSource([] {
+        const MainWindow* window = MainWindow::Existing();
+        return window ? window->fVirtualVolume : nullptr;
+    });
 }
 
 MainWindow::~MainWindow()
 {
+    NotesWindow::MainWindowLetsGo(fVirtualVolume);
     AbortRun();
 }
 

@@ -156,10 +156,10 @@ public:
     bool _HelpShowHelp_Action();
     bool _FileGenerateCSVFile_Action();
     bool _FileCombineFFTFiles_Action();
-    // The windows these handlers bring up live in other layers (the setup dialog, the tools,
-    // the help and notes windows); each registers how it is shown under its class name:
-    // "OpenIqFilesWindow", "NotesWindow", "HelpWindow", "ProcessFreqListWindow",
-    // "WindowCombineFftFiles". A handler whose window is not registered does nothing.
+    // The windows these handlers bring up live in other layers (the setup dialog, the tools);
+    // each registers how it is shown under its class name: "OpenIqFilesWindow",
+    // "ProcessFreqListWindow", "WindowCombineFftFiles". A handler whose window is not
+    // registered does nothing.
     static void SetWindowOpener(const QString& windowName, std::function<void()> show);
 
     // ---- Timers (MainWindowTimers.cpp) ---------------------------------------------------

@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/App.h"
+#include "app/NotesWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
 
@@ -40,6 +41,7 @@ void MainWindow::OpenFftFile(const FileReference& file)
         ShowMessage(QStringLiteral("Not a valid FFT file"));
         return;
     }
+    NotesWindow::MainWindowLetsGo(fVirtualVolume);
     fVirtualFile = file;
     fVirtualVolume = std::move(volume);
     // A run going on keeps its own thread object; this one carries the opened file's geometry.

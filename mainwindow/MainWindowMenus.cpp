@@ -2,7 +2,9 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/App.h"
+#include "app/HelpWindow.h"
 #include "app/MainMenuBar.h"
+#include "app/NotesWindow.h"
 #include "platform/Exceptions.h"
 
 #include <QAction>
@@ -81,14 +83,22 @@ bool MainWindow::_FileOpenIQFIles_Action()
 
 bool MainWindow::_EditViewNotes_Action()
 {
-    if (fVirtualVolume)
-        ShowWindow(QStringLiteral("NotesWindow"));
+    if (!fVirtualVolume)
+        return true;
+    if (NotesWindow* notes = NotesWindow::Instance()) {
+        notes->show();
+        notes->raise();
+        notes->activateWindow();
+    }
     return true;
 }
 
 bool MainWindow::_HelpShowHelp_Action()
 {
-    ShowWindow(QStringLiteral("HelpWindow"));
+    HelpWindow* help = HelpWindow::Instance();
+    help->show();
+    help->raise();
+    help->activateWindow();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/App.h"
+#include "app/NotesWindow.h"
 #include "fftfile/ChannelFile.h"
 #include "fftfile/IqFilesFile.h"
 #include "fftfile/TimestampFile.h"
@@ -123,6 +124,7 @@ void MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     thread->iqChannelNum = channel == 2 ? 1 : 0;
     theReadDataThread = thread;
 
+    NotesWindow::MainWindowLetsGo(fVirtualVolume);
     fVirtualVolume.reset();
     fVirtualFile = outputFile;
     outputFile.Delete();
@@ -256,6 +258,7 @@ void MainWindow::DoDoneProcessing()
 
     // The run's file is shown, also when another one was opened while it ran.
     theReadDataThread = run->thread;
+    NotesWindow::MainWindowLetsGo(fVirtualVolume, run->volume);
     fVirtualVolume = run->volume;
     fVirtualFile = run->outputFile;
 

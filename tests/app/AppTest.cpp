@@ -199,7 +199,10 @@ TEST(App, SendReportOpensTheMailLink)
     App& app = TheApp();
     app.showCrashDialog = [](const QString&) { return CrashChoice::SendReport; };
     QList<QUrl> opened;
-    app.openUrl = [&](const QUrl& url) { opened.append(url); };
+    app.openUrl = [&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    };
     QTimer::singleShot(0, &app, [] { throw NilObjectException("no window"); });
     QEventLoop wait;
     QTimer::singleShot(30, &wait, &QEventLoop::quit);

@@ -35,6 +35,7 @@ public:
         app_ = new App(argc_, argv_);
         app_->prefsLocation = {QString(), prefsDir_.path()};
         SetNoFileDefaults(*app_);
+        app_->versionEndpoint.clear(); // no test reaches a network
         app_->fftType = {QStringLiteral("FFT File (*.fft)"), QStringLiteral("BINA"), QStringLiteral("fft")};
         app_->showCrashDialog = [](const QString& report) {
             ADD_FAILURE() << "crash dialog: " << report.toStdString();

@@ -1,0 +1,130 @@
+#include "app/HelpWindow.h"
+
+#include "app/App.h"
+#include "app/MainMenuBar.h"
+#include "app/VantorelDocs.h"
+#include "platform/SpecialFolders.h"
+#include "platform/UserMessage.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTextEdit>
+#include <cstdio>
+
+QPointer<HelpWindow> HelpWindow::instance_;
+
+HelpWindow* HelpWindow::Instance()
+{
+    if (!instance_)
+        instance_ = new HelpWindow;
+    return instance_;
+}
+
+HelpWindow* HelpWindow::Existing() { return instance_; }
+
+QString HelpWindow::ManualText()
+{
+    QFile file(QStringLiteral(":/manual/VantorelManual.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+std::function<FileReference()>& HelpWindow::CopyFolder()
+{
+    static std::function<FileReference()> folder = ApplicationDataFolder;
+    return folder;
+}
+
+HelpWindow::HelpWindow() : QWidget(nullptr)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+}
+
+void HelpWindow::Layout()
+{
+    setWindowTitle(QStringLiteral("Help"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(Width, Height);
+}
+
+void HelpWindow::CreateControls() { _CreateControls0(); }
+
+void HelpWindow::_CreateControls0()
+{
+    textArea1_ = new QTextEdit(this);
+    textArea1_->setObjectName(QStringLiteral("TextArea1"));
+    textArea1_->setReadOnly(true);
+    textArea1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    textArea1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textArea1_->setTabChangesFocus(true);
+    QPalette colours = textArea1_->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    textArea1_->setPalette(colours);
+    textArea1_->setPlainText(ManualText());
+
+    pushButton1_ = new QPushButton(QStringLiteral("Open PDF File In External Viewer"), this);
+    pushButton1_->setObjectName(QStringLiteral("PushButton1"));
+    pushButton1_->setGeometry(12, 5, 229, 20);
+    pushButton1_->setAutoDefault(false);
+    connect(pushButton1_, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+
+    setTabOrder(textArea1_, pushButton1_);
+    resizeEvent(nullptr);
+}
+
+void HelpWindow::resizeEvent(QResizeEvent*)
+{
+    // The text follows every edge; the button keeps its place at the top left.
+    textArea1_->setGeometry(0, ButtonStrip, width(), std::max(0, height() - ButtonStrip));
+}
+
+void HelpWindow::AddMenuHandlers()
+{
+    MainMenuBar::Shared().WindowHandlers(this).AddMenuHandler(QStringLiteral("FileCloseWindow"),
+                                                              MenuHandlers::Plain([this] {
+                                                                  return _FileCloseWindow_Action();
+                                                              }));
+}
+
+bool HelpWindow::_FileCloseWindow_Action()
+{
+    close();
+    return true;
+}
+
+QString HelpWindow::WriteCopy(const QByteArray& bytes)
+{
+    const FileReference folder = CopyFolder() ? CopyFolder()() : FileReference();
+    if (!folder.IsValid())
+        return {};
+    const QString path = folder.Child(QStringLiteral("VantorelDocs.pdf")).NativePath();
+    // Written beside it and renamed over it: no half copy is left, and a link of that name
+    // is replaced rather than followed.
+    QTemporaryFile part(folder.NativePath() + QStringLiteral("/VantorelDocs.XXXXXX.part"));
+    if (!part.open() || part.write(bytes) != bytes.size() || !part.flush())
+        return {};
+    part.close();
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return {};
+    part.setAutoRemove(false);
+    return path;
+}
+
+void HelpWindow::PushButton1_Action()
+{
+    const QByteArray manual = VantorelDocs();
+    const QString copy = manual.isEmpty() ? QString() : WriteCopy(manual);
+    App* app = App::Instance();
+    if (copy.isEmpty() || !app || !app->openUrl || !app->openUrl(QUrl::fromLocalFile(copy)))
+        ShowMessage(QStringLiteral("Could not open docs"));
+}
