@@ -21,7 +21,11 @@ App& TheApp()
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    static App* app = new App(argc, argv);
+    static App* app = [] {
+        auto* made = new App(argc, argv);
+        made->versionEndpoint.clear(); // no test reaches a network
+        return made;
+    }();
     return *app;
 }
 
