@@ -59,10 +59,6 @@ ProcessingSettings RunSettings(const App& app)
 
 QString CanonicalPath(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
-const QString kRunActiveMessage = QStringLiteral(
-    "A processing run is already in progress. Wait until it has finished, or stop it with Stop Processing All "
-    "Files, before starting another one.");
-
 } // namespace
 
 QString MainWindow::RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const
@@ -91,7 +87,7 @@ void MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
         return;
     App& app = TheApp();
     if (RunInProgress() || !app.runFlags.TryClaimRun()) {
-        ShowMessage(kRunActiveMessage);
+        ShowMessage(app.runFlags.RunActiveMessage());
         return;
     }
     // Every way out that does not leave a worker running gives the claim back.

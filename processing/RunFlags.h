@@ -46,16 +46,34 @@ struct RunFlags {
 
     // One run at a time uses the signal library's FFT state, whether it writes an FFT file or a
     // CSV file: a run claims it before it starts and gives it back once it has ended.
-    bool TryClaimRun()
+    enum class RunKind { FftFile, DirectCsv };
+    bool TryClaimRun(RunKind kind = RunKind::FftFile)
     {
         bool idle = false;
-        return runActive_.compare_exchange_strong(idle, true);
+        if (!runActive_.compare_exchange_strong(idle, true))
+            return false;
+        directRun_.store(kind == RunKind::DirectCsv);
+        return true;
     }
-    void ReleaseRun() { runActive_.store(false); }
+    void ReleaseRun()
+    {
+        directRun_.store(false);
+        runActive_.store(false);
+    }
     bool RunActive() const { return runActive_.load(); }
+    // The refusal of a second run, saying how to end the one that holds the claim.
+    QString RunActiveMessage() const
+    {
+        if (directRun_.load())
+            return QStringLiteral("A Process Direct To CSV run is in progress. Wait until it has finished, or close its "
+                                  "Processing I/Q Files window to stop it, before starting another one.");
+        return QStringLiteral("A processing run is already in progress. Wait until it has finished, or stop it with "
+                              "Stop Processing All Files, before starting another one.");
+    }
 
 private:
     std::atomic<bool> runActive_{false};
+    std::atomic<bool> directRun_{false};
     mutable std::mutex mutex_;
     QStringList autoProcessNewFiles_;
     QString autoProcessMessage_;

@@ -18,7 +18,7 @@ ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 
 # The processing run's threads under ThreadSanitizer (FFTW itself is not instrumented).
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_GUI=OFF -DVANTOREL_TSAN=ON \
   -DVANTOREL_BENCH=OFF >/dev/null
-cmake --build build-tsan --parallel --target processing_tests processing_run_tests
+cmake --build build-tsan --parallel --target processing_tests processing_run_tests processing_direct_csv_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan -R '^Processing' --output-on-failure --parallel "$(nproc)" --timeout 300 |
   tee build-tsan/ctest.log

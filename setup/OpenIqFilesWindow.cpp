@@ -39,10 +39,6 @@ int ClampedIndex(int64_t stored, const QComboBox* popup)
 
 int64_t WholeNumber(const QLineEdit* field) { return ToInt64(LocaleNumber(field->text())); }
 
-const QString kRunActiveMessage = QStringLiteral(
-    "A processing run is already in progress. Wait until it has finished, or stop it with Stop Processing All "
-    "Files, before starting another one.");
-
 } // namespace
 
 OpenIqFilesWindow* OpenIqFilesWindow::Instance()
@@ -156,7 +152,7 @@ void OpenIqFilesWindow::processPushButton_Action()
     MainWindow* mainWindow = MainWindow::Instance();
     // One run at a time: a second request would be refused after the dialog had gone.
     if (app.runFlags.RunActive() || mainWindow->RunInProgress()) {
-        ShowMessage(kRunActiveMessage);
+        ShowMessage(app.runFlags.RunActiveMessage());
         return;
     }
     if (!outputFile.IsValid()) {

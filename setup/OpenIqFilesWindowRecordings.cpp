@@ -31,15 +31,6 @@ constexpr uint64_t kLargeFileBytes = 4294967295; // a file above this is 4 GiB o
 
 int64_t AsInt64(uint64_t v) { return int64_t(std::min<uint64_t>(v, uint64_t(std::numeric_limits<int64_t>::max()))); }
 
-// Whole seconds of an opened recording: the stream's bytes over the byte rate, else what its
-// reader says.
-int64_t RecordingSeconds(const RecordingFileClass& rec)
-{
-    if (rec.ReadStream && rec.avg_bytes_per_sec > 0)
-        return ToInt64(double(rec.ReadStream->Length()) / double(rec.avg_bytes_per_sec));
-    return rec.numberSeconds;
-}
-
 } // namespace
 
 void OpenIqFilesWindow::AddFilesPushButton_Action()
@@ -64,7 +55,7 @@ void OpenIqFilesWindow::AddFilesPushButton_Action()
         if (file.Length() > kLargeFileBytes)
             largerThan2GB = true;
         rec.OpenFile(path);
-        batch.push_back({file, AsInt64(rec.startTimestamp), RecordingSeconds(rec)});
+        batch.push_back({file, AsInt64(rec.startTimestamp), ListedSeconds(rec)});
         std::this_thread::yield();
     }
     std::stable_sort(batch.begin(), batch.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
@@ -154,7 +145,5 @@ void OpenIqFilesWindow::ShowFirstRecording(const RecordingFileClass& first)
     fMax = fCenter + (double(first.Bandwidth) * 0.5) / 1000;
     fMin = fCenter - (double(first.Bandwidth) * 0.5) / 1000;
     App::WriteConsoleMessage(QStringLiteral("fCenter %1   fMin %2    fMax %3").arg(fCenter).arg(fMin).arg(fMax));
-    freqRangeLabel_->setText(QStringLiteral("Freq Range: ") + NumberText(fMin) + QStringLiteral(" - ")
-                             + NumberText(fMax) + QStringLiteral(" kHz ") + QString::number(first.bits_per_sample)
-                             + QStringLiteral(" bits"));
+    freqRangeLabel_->setText(FreqRangeText(first.CenterFreq, first.Bandwidth, first.bits_per_sample));
 }

@@ -5,6 +5,7 @@
 #include "platform/CalendarDate.h"
 #include "platform/LineEnd.h"
 #include "platform/Numbers.h"
+#include "recording/RecordingFileClass.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -122,6 +123,21 @@ QString NumberText(double v)
         return QString::number(v);
     // Fifteen significant digits hide the binary noise of sums such as 1000.123 - 250.
     return QString::number(v, 'g', 15);
+}
+
+QString FreqRangeText(double centreHz, int64_t bandwidthHz, int64_t bitsPerSample)
+{
+    const double centre = centreHz / 1000;
+    const double half = (double(bandwidthHz) * 0.5) / 1000;
+    return QStringLiteral("Freq Range: ") + NumberText(centre - half) + QStringLiteral(" - ") + NumberText(centre + half)
+           + QStringLiteral(" kHz ") + QString::number(bitsPerSample) + QStringLiteral(" bits");
+}
+
+int64_t ListedSeconds(const RecordingFileClass& rec)
+{
+    if (rec.ReadStream && rec.avg_bytes_per_sec > 0)
+        return ToInt64(double(rec.ReadStream->Length()) / double(rec.avg_bytes_per_sec));
+    return rec.numberSeconds;
 }
 
 int64_t DataOffsetFromText(const QString& text) { return std::clamp<int64_t>(ToInt64(LeadingNumber(text)), 0, 32); }

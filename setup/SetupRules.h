@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class RecordingFileClass;
+
 // FFT length of a pop-up text ("64K" to "32M"); any other text gives 65536.
 int64_t FftLengthForText(const QString& text);
 
@@ -54,6 +56,13 @@ std::optional<double> RecordingRate(uint64_t dataLen, int64_t bitsPerSample, int
 // The save dialog's suggestion: the first recording's name up to its first "." plus ".fft",
 // or "Untitled.fft".
 QString SuggestedOutputName(bool autoSet, const QString& firstRecordingName);
+
+// The recording-list dialogs' range label of their first recording: "Freq Range: " low " - "
+// high " kHz " bits " bits", the band being the centre +- half the bandwidth.
+QString FreqRangeText(double centreHz, int64_t bandwidthHz, int64_t bitsPerSample);
+// A listed recording's whole seconds: its stream's bytes over the byte rate, else what its
+// reader says.
+int64_t ListedSeconds(const RecordingFileClass& rec);
 
 // A number in its plain text form: whole values without a fraction, "." as decimal mark.
 QString NumberText(double v);

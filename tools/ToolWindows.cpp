@@ -1,5 +1,6 @@
 #include "tools/ToolWindows.h"
 
+#include "tools/ProcessDirectToCsv.h"
 #include "tools/WindowCombineFftFiles.h"
 
 void RegisterToolWindows()
@@ -9,6 +10,7 @@ void RegisterToolWindows()
     // The signal and noise graph
 
     // Process Direct To CSV
+    RegisterProcessDirectToCsv();
 
     // Combining two FFT files
     RegisterCombineWindow();

@@ -1,0 +1,85 @@
+#include "processing/DirectCsvRules.h"
+
+#include "platform/Numbers.h"
+#include "recording/RecordingFileClass.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cmath>
+
+namespace {
+
+uint32_t BytesPerPair(int64_t bitsPerSample)
+{
+    switch (bitsPerSample) {
+    case 16: return 4;
+    case 24: return 6;
+    case 32: return 8;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<double>> ReadFrequencyList(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QTextStream in(&file);
+    std::vector<double> freqs;
+    while (!in.atEnd())
+        freqs.push_back(LocaleNumber(in.readLine()));
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return freqs;
+}
+
+DirectCsvPlan PlanDirectCsvRecording(RecordingFileClass& rec, double ppm, double autoRate,
+                                     const std::vector<double>& freqsKHz, double freqWidth, int64_t fftSize)
+{
+    DirectCsvPlan plan;
+    const double factor = ppm / 1000000 + 1;
+    rec.CenterFreq = rec.CenterFreq / factor;
+    rec.samples_per_sec = autoRate > 0 ? autoRate : factor * rec.samples_per_sec;
+    plan.centreHz = rec.CenterFreq;
+    plan.rate = rec.samples_per_sec;
+
+    plan.upperLimit = (plan.centreHz + plan.rate / 2) - freqWidth;
+    plan.lowerLimit = (plan.centreHz - plan.rate / 2) + freqWidth;
+    for (const double kHz : freqsKHz) {
+        const double f = kHz * 1000;
+        plan.freqStart.push_back((f - plan.centreHz) - freqWidth / 2);
+        plan.freqEnd.push_back((f - plan.centreHz) + freqWidth / 2);
+        plan.okToWrite.push_back(plan.lowerLimit <= f && f <= plan.upperLimit);
+    }
+
+    plan.startTime = double(rec.startTimestamp);
+    plan.timestampDelta = double(fftSize) / plan.rate;
+    plan.bytesPerPair = BytesPerPair(rec.bits_per_sample);
+    plan.pairsPerFrame = rec.numIqChannels == 2 ? 2 : 1;
+    plan.readable = rec.ReadStream && rec.ReadStream->IsOpen() && !rec.readerName.isEmpty() && plan.bytesPerPair != 0
+                    && std::isfinite(plan.rate) && plan.rate >= 1 && std::isfinite(plan.centreHz)
+                    && std::isfinite(plan.timestampDelta);
+    return plan;
+}
+
+bool CarryContinues(const SampleLayout& carried, double carriedTime, double blockSeconds, const SampleLayout& next,
+                    double nextStart)
+{
+    return carried == next && nextStart <= carriedTime + blockSeconds;
+}
+
+QString DirectCsvHeader(const std::vector<double>& freqsKHz, const QString& separator, QChar decimalMark)
+{
+    const auto quoted = [](const QString& text) { return u'"' + text + u'"'; };
+    QString line = quoted(QStringLiteral("UTC")) + separator + quoted(QStringLiteral("UNIX"));
+    for (const double f : freqsKHz)
+        line += separator + quoted(FormatNumber(f, QStringLiteral("####.0000"), decimalMark));
+    return line;
+}
+
+QString UnixTimeText(double unixTime) { return FormatNumber(unixTime, QStringLiteral("############")); }

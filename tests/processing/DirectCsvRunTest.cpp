@@ -1,0 +1,333 @@
+// A direct run's reading half: the rules that need no thread, and whole recordings read on the
+// worker thread through the real signal library into a CSV file that the tests read back.
+#include "RunFixture.h"
+
+#include "platform/BinaryStream.h"
+#include "platform/CalendarDate.h"
+#include "processing/DirectCsvRun.h"
+#include "processing/KarvelLibrary.h"
+#include "recording/RecordingFileClass.h"
+
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <future>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int64_t kFft = 4096;
+constexpr uint32_t kRate = 48000;
+constexpr double kCentre = 1000000;
+constexpr int64_t kStart = 1700000000;
+constexpr double kDelta = double(kFft) / kRate;
+
+DirectCsvFormat TestFormat()
+{
+    DirectCsvFormat f;
+    f.separator = QStringLiteral(",");
+    f.dateText = [](double t) { return CalendarDate::FromUnix(int64_t(std::floor(t))).SQLDateTime(); };
+    f.levelText = [](double level) { return QString::number(level, 'g', 12); };
+    return f;
+}
+
+struct Row {
+    QString date;
+    double unix = 0;
+    std::vector<double> levels;
+};
+
+std::vector<Row> ReadRows(const QString& path, QString* header = nullptr)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    EXPECT_TRUE(lines.last().isEmpty()) << "every line, the last included, ends with a line end";
+    if (header)
+        *header = lines.first();
+    std::vector<Row> rows;
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(u',');
+        Row row{fields[0], fields[1].toDouble(), {}};
+        for (qsizetype k = 2; k < fields.size(); ++k)
+            row.levels.push_back(fields[k].toDouble());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Runs the recordings in order, each opened and planned as the window does and read on the
+// run's worker thread.
+struct DirectRun {
+    explicit DirectRun(const RunFixture& fixture, std::vector<double> freqs, double width = 500)
+        : csv(fixture.Path("out.csv")), freqs(freqs), width(width),
+          run(KarvelLibrary::Shared(), kFft, std::move(freqs), TestFormat())
+    {
+        EXPECT_EQ(run.CreateOutput(csv), DirectCsvRun::Output::Written);
+    }
+    DirectCsvRun::End Read(const QString& path)
+    {
+        auto rec = std::make_unique<RecordingFileClass>();
+        rec->OpenFile(path);
+        const DirectCsvPlan plan = PlanDirectCsvRecording(*rec, 0, 0, freqs, width, kFft);
+        std::promise<DirectCsvRun::End> ended;
+        run.Start(std::move(rec), plan, [&](DirectCsvRun::End end) { ended.set_value(end); });
+        const DirectCsvRun::End end = ended.get_future().get();
+        run.Wait();
+        return end;
+    }
+    std::vector<Row> Finish(QString* header = nullptr)
+    {
+        EXPECT_TRUE(run.CloseOutput());
+        return ReadRows(csv, header);
+    }
+    QString csv;
+    std::vector<double> freqs;
+    double width;
+    DirectCsvRun run;
+};
+
+WavSpec Wav(int64_t start, uint64_t pairs, std::vector<Tone> tones = {{3000, 0.5}}, uint64_t firstPair = 0)
+{
+    WavSpec spec;
+    spec.rate = kRate;
+    spec.centreHz = kCentre;
+    spec.startUnix = start;
+    spec.pairs = pairs;
+    spec.firstPair = firstPair;
+    spec.tones = std::move(tones);
+    return spec;
+}
+
+void AppendBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(ProcessingDirectCsv, BandEdgesAndClockCorrectionFollowTheWorkedExamples)
+{
+    RecordingFileClass rec;
+    rec.CenterFreq = 300000;
+    rec.samples_per_sec = 500000;
+    const DirectCsvPlan band =
+        PlanDirectCsvRecording(rec, 0, 0, {50.5, 549.5, 50.25, 549.75, 400.25}, 500, 1048576);
+    EXPECT_EQ(band.lowerLimit, 50500);
+    EXPECT_EQ(band.upperLimit, 549500);
+    EXPECT_EQ(band.okToWrite, (std::vector<bool>{true, true, false, false, true}));
+    EXPECT_EQ(band.freqStart[4], 100000);
+    EXPECT_EQ(band.freqEnd[4], 100500);
+    EXPECT_EQ(band.freqStart[3], 249500); // outside the band, still with its edges
+    EXPECT_EQ(band.freqEnd[3], 250000);
+
+    struct Case {
+        double ppm, autoRate, centre, rate, wantCentre, wantRate;
+    };
+    for (const Case& c : {Case{0, 0, 1000000, 2000000, 1000000, 2000000},
+                          Case{100, 0, 1000000, 2000000, 1000000 / 1.0001, 2000200},
+                          Case{100, 1999000, 1000000, 2000000, 1000000 / 1.0001, 1999000}}) {
+        RecordingFileClass r;
+        r.CenterFreq = c.centre;
+        r.samples_per_sec = c.rate;
+        const DirectCsvPlan plan = PlanDirectCsvRecording(r, c.ppm, c.autoRate, {}, 50, 1048576);
+        EXPECT_DOUBLE_EQ(plan.centreHz, c.wantCentre) << c.ppm << " ppm, automatic rate " << c.autoRate;
+        EXPECT_DOUBLE_EQ(plan.rate, c.wantRate) << c.ppm << " ppm, automatic rate " << c.autoRate;
+        EXPECT_DOUBLE_EQ(plan.timestampDelta, 1048576 / c.wantRate);
+    }
+}
+
+TEST(ProcessingDirectCsv, OnlyARecordingWithAStreamReaderWidthAndRateIsReadable)
+{
+    RunFixture fixture;
+    const QString path = fixture.WriteWav("a.wav", Wav(kStart, 100));
+    struct Case {
+        const char* what;
+        int64_t bits;
+        double rate;
+        bool stream;
+        bool reader;
+        bool readable;
+    };
+    for (const Case& c : {Case{"16 bits", 16, 48000, true, true, true}, Case{"24 bits", 24, 48000, true, true, true},
+                          Case{"32 bits", 32, 48000, true, true, true}, Case{"20 bits", 20, 48000, true, true, false},
+                          Case{"rate below 1", 16, 0.5, true, true, false},
+                          Case{"no stream", 16, 48000, false, true, false},
+                          Case{"no reader", 16, 48000, true, false, false}}) {
+        RecordingFileClass rec;
+        rec.bits_per_sample = c.bits;
+        rec.samples_per_sec = c.rate;
+        if (c.stream)
+            rec.ReadStream = BinaryStream::Open(path);
+        if (c.reader)
+            rec.readerName = QStringLiteral("OpenRfSpaceFile");
+        EXPECT_EQ(PlanDirectCsvRecording(rec, 0, 0, {}, 50, kFft).readable, c.readable) << c.what;
+    }
+}
+
+TEST(ProcessingDirectCsv, FrequencyListIsReadLineByLineFromARegularFileOnly)
+{
+    RunFixture fixture;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = fixture.Path(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    EXPECT_EQ(ReadFrequencyList(write("a.txt", "1000\n\n999.5\n")), (std::vector<double>{1000, 0, 999.5}));
+    EXPECT_EQ(ReadFrequencyList(write("b.txt", "1000\r\n594 kHz\r\nabc")), (std::vector<double>{1000, 594, 0}));
+    EXPECT_EQ(ReadFrequencyList(write("c.txt", "")), std::vector<double>{});
+    EXPECT_EQ(ReadFrequencyList(fixture.Path("missing.txt")), std::nullopt);
+    const QString fifo = fixture.Path("pipe.txt");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_EQ(ReadFrequencyList(fifo), std::nullopt) << "a pipe would block the read for ever";
+}
+
+TEST(ProcessingDirectCsv, HeaderAndUnixTimeTexts)
+{
+    EXPECT_EQ(DirectCsvHeader({9.5, 0, 12345.6}, QStringLiteral(";"), u'.'),
+              QStringLiteral("\"UTC\";\"UNIX\";\"9.5000\";\".0000\";\"12345.6000\""));
+    EXPECT_EQ(DirectCsvHeader({}, QStringLiteral(","), u'.'), QStringLiteral("\"UTC\",\"UNIX\""));
+    EXPECT_EQ(UnixTimeText(1700000000.6), QStringLiteral("1700000001"));
+    EXPECT_EQ(UnixTimeText(1700000000.4), QStringLiteral("1700000000"));
+}
+
+TEST(ProcessingDirectCsv, EachWholeBlockGivesOneRowWithItsTimeAndPeakLevels)
+{
+    RunFixture fixture;
+    // Three whole blocks and a partial one, which the last recording leaves without a row.
+    const QString a = fixture.WriteWav("a.wav", Wav(kStart, 3 * kFft + 100, {{3000, 0.5}}));
+    // 1003 kHz carries the tone, 995 kHz only noise-free silence, 1030 kHz is outside the band.
+    DirectRun direct(fixture, {1003, 995, 1030});
+    EXPECT_EQ(direct.Read(a), DirectCsvRun::End::Finished);
+    QString header;
+    const std::vector<Row> rows = direct.Finish(&header);
+    EXPECT_EQ(header, QStringLiteral("\"UTC\",\"UNIX\",\"1003.0000\",\"995.0000\",\"1030.0000\""));
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const double t = kStart + double(k) * kDelta;
+        EXPECT_EQ(rows[k].unix, std::round(t));
+        EXPECT_EQ(rows[k].date, CalendarDate::FromUnix(int64_t(std::floor(t))).SQLDateTime());
+        ASSERT_EQ(rows[k].levels.size(), 3u);
+        EXPECT_NEAR(rows[k].levels[0], -6, 1) << "a complex tone of half full scale";
+        EXPECT_LT(rows[k].levels[1], -100);
+        EXPECT_EQ(rows[k].levels[2], -999);
+        EXPECT_EQ(rows[k].levels[0] * 128, std::round(rows[k].levels[0] * 128)) << "levels are dB x 128 steps";
+    }
+}
+
+TEST(ProcessingDirectCsv, ACarriedPartialBlockIsCompletedOnlyByARecordingThatContinuesIt)
+{
+    struct Case {
+        const char* what;
+        int64_t secondStart;
+        bool twoPairs;
+        bool emptyBetween;
+        bool continues;
+    };
+    for (const Case& c : {Case{"same layout, no pause", kStart, false, false, true},
+                          Case{"an empty recording between", kStart, false, true, true},
+                          Case{"a pause longer than a block", kStart + 1, false, false, false},
+                          Case{"another sample layout", kStart, true, false, false}}) {
+        RunFixture fixture;
+        // 2.5 blocks and a stray byte: the carry is whole pairs only.
+        const uint64_t firstPairs = 2 * kFft + kFft / 2;
+        const QString a = fixture.WriteWav("a.wav", Wav(kStart, firstPairs));
+        AppendBytes(a, QByteArray(1, '\x7f'));
+        const QString b =
+            c.twoPairs ? fixture.WriteLinrad("b.raw", kRate, kCentre, c.secondStart, 2 * kFft, {{3000, 0.5}}, {})
+                       : fixture.WriteWav("b.wav", Wav(c.secondStart, 2 * kFft, {{3000, 0.5}}, firstPairs));
+        DirectRun direct(fixture, {1003});
+        EXPECT_EQ(direct.Read(a), DirectCsvRun::End::Finished);
+        EXPECT_EQ(direct.run.CarriedBytes(), kFft / 2 * 4) << c.what;
+        if (c.emptyBetween) {
+            EXPECT_EQ(direct.Read(fixture.WriteWav("e.wav", Wav(kStart, 0))), DirectCsvRun::End::Finished);
+        }
+        EXPECT_EQ(direct.Read(b), DirectCsvRun::End::Finished);
+        const std::vector<Row> rows = direct.Finish();
+
+        std::vector<double> want = {kStart, kStart + kDelta};
+        if (c.continues)
+            want.insert(want.end(), {kStart + 2 * kDelta, kStart + 3 * kDelta});
+        else
+            want.insert(want.end(), {double(c.secondStart), c.secondStart + kDelta});
+        ASSERT_EQ(rows.size(), want.size()) << c.what;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k].unix, std::round(want[k])) << c.what << ", row " << k;
+            // A block put together from misaligned bytes would not show the steady tone.
+            EXPECT_NEAR(rows[k].levels[0], -6, 1) << c.what << ", row " << k;
+        }
+    }
+}
+
+TEST(ProcessingDirectCsv, ATwoPairRecordingIsReadInFramesFromItsFirstPair)
+{
+    RunFixture fixture;
+    const QString path =
+        fixture.WriteLinrad("two.raw", kRate, kCentre, kStart, 2 * kFft, {{3000, 0.5}}, {{-5000, 0.5}});
+    DirectRun direct(fixture, {1003, 995});
+    EXPECT_EQ(direct.Read(path), DirectCsvRun::End::Finished);
+    const std::vector<Row> rows = direct.Finish();
+    ASSERT_EQ(rows.size(), 2u) << "blocks of fftSize frames, not pairs";
+    EXPECT_EQ(rows[1].unix, std::round(kStart + kDelta)) << "times at the recording's own pace";
+    for (const Row& row : rows) {
+        EXPECT_NEAR(row.levels[0], -6, 1) << "the first pair's tone, at its own offset";
+        EXPECT_LT(row.levels[1], -100) << "the second pair is not read";
+    }
+}
+
+TEST(ProcessingDirectCsv, AStopEndsTheRecordingAfterAWholeRow)
+{
+    RunFixture fixture;
+    const QString path = fixture.WriteWav("long.wav", Wav(kStart, 400 * kFft));
+    DirectRun direct(fixture, {1003, 995});
+    auto rec = std::make_unique<RecordingFileClass>();
+    rec->OpenFile(path);
+    const DirectCsvPlan plan = PlanDirectCsvRecording(*rec, 0, 0, direct.freqs, 500, kFft);
+    std::promise<DirectCsvRun::End> ended;
+    direct.run.Start(std::move(rec), plan, [&](DirectCsvRun::End end) { ended.set_value(end); });
+    while (direct.run.Rows() < 2)
+        std::this_thread::yield();
+    direct.run.RequestStop();
+    EXPECT_EQ(ended.get_future().get(), DirectCsvRun::End::Stopped);
+    direct.run.Wait();
+    const std::vector<Row> rows = direct.Finish();
+    EXPECT_GE(rows.size(), 2u);
+    EXPECT_LT(rows.size(), 400u);
+    EXPECT_EQ(rows.size(), direct.run.Rows());
+    for (const Row& row : rows)
+        EXPECT_EQ(row.levels.size(), 2u) << "every row is whole";
+}
+
+TEST(ProcessingDirectCsv, AFailedWriteEndsTheRunAndIsReported)
+{
+    RunFixture fixture;
+    const QString path = fixture.WriteWav("a.wav", Wav(kStart, 20 * kFft));
+    // The file may grow past its header and about one row, no further.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 120;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    DirectCsvRun::End end{};
+    uint64_t rows = 0;
+    bool closed = true;
+    {
+        DirectRun direct(fixture, {1003, 995});
+        end = direct.Read(path);
+        rows = direct.run.Rows();
+        closed = direct.run.CloseOutput();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(end, DirectCsvRun::End::WriteFailed);
+    EXPECT_LT(rows, 20u);
+    EXPECT_FALSE(closed) << "the close reports the failed write too";
+}

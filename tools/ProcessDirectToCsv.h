@@ -1,0 +1,4 @@
+// File > Process Direct To CSV...: the application's handler shows the selection dialog.
+#pragma once
+
+void RegisterProcessDirectToCsv();
