@@ -67,12 +67,6 @@ DirectCsvPlan PlanDirectCsvRecording(RecordingFileClass& rec, double ppm, double
     return plan;
 }
 
-bool CarryContinues(const SampleLayout& carried, double carriedTime, double blockSeconds, const SampleLayout& next,
-                    double nextStart)
-{
-    return carried == next && nextStart <= carriedTime + blockSeconds;
-}
-
 QString DirectCsvHeader(const std::vector<double>& freqsKHz, const QString& separator, QChar decimalMark)
 {
     const auto quoted = [](const QString& text) { return u'"' + text + u'"'; };

@@ -1,7 +1,8 @@
 // The rules of a direct run (recordings straight to a signal-strength CSV, no FFT file) that
 // need neither a window nor a thread: the frequency list, each recording's corrected band and
-// block geometry, whether a carried partial block goes on into the next recording, and the
-// texts of the header and the Unix-time column.
+// block geometry, and the
+// texts of the header and the Unix-time column. Whether a carried partial block goes on into
+// the next recording is CarryCompletesBlock's, as for every run.
 #pragma once
 
 #include <QString>
@@ -36,17 +37,6 @@ struct DirectCsvPlan {
 // out the band, the edges and the block geometry.
 DirectCsvPlan PlanDirectCsvRecording(RecordingFileClass& rec, double ppm, double autoRate,
                                      const std::vector<double>& freqsKHz, double freqWidth, int64_t fftSize);
-
-// A partial block left at a recording's end is completed from the next one only when that one
-// has the same sample layout and starts no later than one block after the carried part's time;
-// otherwise the carried bytes are dropped.
-struct SampleLayout {
-    uint32_t bytesPerPair = 0;
-    uint32_t pairsPerFrame = 1;
-    bool operator==(const SampleLayout&) const = default;
-};
-bool CarryContinues(const SampleLayout& carried, double carriedTime, double blockSeconds, const SampleLayout& next,
-                    double nextStart);
 
 // The header line without its line end: "UTC", "UNIX" and each frequency as "####.0000",
 // each in double quotes, separated by separator.

@@ -111,7 +111,7 @@ DirectCsvRun::End DirectCsvRun::ReadBlocks(RecordingFileClass& rec, const Direct
         return End::Finished;
     const SampleLayout layout{plan.bytesPerPair, plan.pairsPerFrame};
     if (runs_.KeptBytes() > 0
-        && !CarryContinues(carriedLayout_, carriedTime_, carriedBlockSeconds_, layout, plan.startTime))
+        && !CarryCompletesBlock(carriedLayout_, carriedEnd_, layout, plan.startTime, plan.timestampDelta))
         runs_.DropCarry();
     runs_.BeginRecording(plan.bytesPerPair, plan.pairsPerFrame);
     CheckLibrary(library_.set_up_display_fft(int32_t(fftSize_), ToInt32(plan.rate)), "the FFT set-up");
@@ -131,7 +131,7 @@ DirectCsvRun::End DirectCsvRun::ReadBlocks(RecordingFileClass& rec, const Direct
             // replaced a carry that this recording could not complete, and so take its start.
             carriedLayout_ = layout;
             carriedTime_ = carried ? plan.startTime : time;
-            carriedBlockSeconds_ = plan.timestampDelta;
+            carriedEnd_ = carriedTime_ + double(runs_.KeptBytes() / (uint64_t(plan.bytesPerPair) * plan.pairsPerFrame)) / plan.rate;
             break;
         }
         Insert(plan.bytesPerPair, runs_.Pairs());

@@ -6,6 +6,7 @@
 // Opening the recordings and everything shown stays with the caller, on the main thread.
 #pragma once
 
+#include "processing/CarryRule.h"
 #include "processing/DirectCsvRules.h"
 #include "processing/RunBuffer.h"
 
@@ -81,8 +82,8 @@ private:
 
     RunBuffer runs_;
     SampleLayout carriedLayout_;
-    double carriedTime_ = 0;
-    double carriedBlockSeconds_ = 0;
+    double carriedTime_ = 0; // the carried part's first pair
+    double carriedEnd_ = 0;  // its recording's end
     std::vector<int16_t> dbBuf_;
 
     std::unique_ptr<RecordingFileClass> recording_;

@@ -224,6 +224,9 @@ TEST(ProcessingDirectCsv, EachWholeBlockGivesOneRowWithItsTimeAndPeakLevels)
 
 TEST(ProcessingDirectCsv, ACarriedPartialBlockIsCompletedOnlyByARecordingThatContinuesIt)
 {
+    // One second of pairs: 11 blocks and 2944 pairs to carry, the recording ending at kStart + 1.
+    constexpr uint64_t kFirstPairs = kRate;
+    constexpr uint64_t kBlocks = kFirstPairs / kFft;
     struct Case {
         const char* what;
         int64_t secondStart;
@@ -231,30 +234,31 @@ TEST(ProcessingDirectCsv, ACarriedPartialBlockIsCompletedOnlyByARecordingThatCon
         bool emptyBetween;
         bool continues;
     };
-    for (const Case& c : {Case{"same layout, no pause", kStart, false, false, true},
-                          Case{"an empty recording between", kStart, false, true, true},
-                          Case{"a pause longer than a block", kStart + 1, false, false, false},
-                          Case{"another sample layout", kStart, true, false, false}}) {
+    for (const Case& c : {Case{"same layout, no pause", kStart + 1, false, false, true},
+                          Case{"an empty recording between", kStart + 1, false, true, true},
+                          Case{"a pause longer than a block", kStart + 2, false, false, false},
+                          Case{"another sample layout", kStart + 1, true, false, false}}) {
         RunFixture fixture;
-        // 2.5 blocks and a stray byte: the carry is whole pairs only.
-        const uint64_t firstPairs = 2 * kFft + kFft / 2;
-        const QString a = fixture.WriteWav("a.wav", Wav(kStart, firstPairs));
+        // A stray byte after the pairs: the carry is whole pairs only.
+        const QString a = fixture.WriteWav("a.wav", Wav(kStart, kFirstPairs));
         AppendBytes(a, QByteArray(1, '\x7f'));
         const QString b =
             c.twoPairs ? fixture.WriteLinrad("b.raw", kRate, kCentre, c.secondStart, 2 * kFft, {{3000, 0.5}}, {})
-                       : fixture.WriteWav("b.wav", Wav(c.secondStart, 2 * kFft, {{3000, 0.5}}, firstPairs));
+                       : fixture.WriteWav("b.wav", Wav(c.secondStart, 2 * kFft, {{3000, 0.5}}, kFirstPairs));
         DirectRun direct(fixture, {1003});
         EXPECT_EQ(direct.Read(a), DirectCsvRun::End::Finished);
-        EXPECT_EQ(direct.run.CarriedBytes(), kFft / 2 * 4) << c.what;
+        EXPECT_EQ(direct.run.CarriedBytes(), (kFirstPairs - kBlocks * kFft) * 4) << c.what;
         if (c.emptyBetween) {
-            EXPECT_EQ(direct.Read(fixture.WriteWav("e.wav", Wav(kStart, 0))), DirectCsvRun::End::Finished);
+            EXPECT_EQ(direct.Read(fixture.WriteWav("e.wav", Wav(kStart + 1, 0))), DirectCsvRun::End::Finished);
         }
         EXPECT_EQ(direct.Read(b), DirectCsvRun::End::Finished);
         const std::vector<Row> rows = direct.Finish();
 
-        std::vector<double> want = {kStart, kStart + kDelta};
+        std::vector<double> want;
+        for (uint64_t k = 0; k < kBlocks; ++k)
+            want.push_back(kStart + double(k) * kDelta);
         if (c.continues)
-            want.insert(want.end(), {kStart + 2 * kDelta, kStart + 3 * kDelta});
+            want.insert(want.end(), {kStart + kBlocks * kDelta, kStart + (kBlocks + 1) * kDelta});
         else
             want.insert(want.end(), {double(c.secondStart), c.secondStart + kDelta});
         ASSERT_EQ(rows.size(), want.size()) << c.what;
