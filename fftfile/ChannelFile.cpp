@@ -3,6 +3,7 @@
 #include "fftfile/VirtualVolume.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -43,14 +44,15 @@ void WriteLine(BinaryStream& stream, uint64_t line, int64_t displayWidth, const 
     stream.Write(bytes);
 }
 
-MemoryBlock ReadLines(const VirtualFile& file, int64_t displayWidth)
+MemoryBlock ReadLines(const VirtualFile& file, int64_t displayWidth, uint64_t maxLines)
 {
     MemoryBlock block;
     block.LittleEndian = true;
     auto stream = file.OpenAsBinaryFile();
     if (!stream)
         return block;
-    const uint64_t bytes = LineCount(int64_t(stream->Length()), displayWidth) * 2 * uint64_t(std::max<int64_t>(displayWidth, 0));
+    const uint64_t lines = std::min(LineCount(int64_t(stream->Length()), displayWidth), maxLines);
+    const uint64_t bytes = lines * 2 * uint64_t(std::max<int64_t>(displayWidth, 0));
     block.Resize(bytes);
     if (bytes > 0 && stream->Device()->read(reinterpret_cast<char*>(block.Data()), qint64(bytes)) != qint64(bytes))
         throw IOException("Could not read " + file.Name().toStdString());

@@ -24,8 +24,8 @@ std::unique_ptr<BinaryStream> Create(VirtualVolume& volume, const QString& name)
 // 16-bit values in the machine's order.
 void WriteLine(BinaryStream& stream, uint64_t line, int64_t displayWidth, const void* values);
 
-// Every whole line of the file in one read (a last partial line is left out), as a
-// little-endian block; empty when the file does not exist or the width is below 1.
-MemoryBlock ReadLines(const VirtualFile& file, int64_t displayWidth);
+// The file's first whole lines, at most maxLines, in one read (a last partial line is left
+// out), as a little-endian block; empty when the file does not exist or the width is below 1.
+MemoryBlock ReadLines(const VirtualFile& file, int64_t displayWidth, uint64_t maxLines = UINT64_MAX);
 
 } // namespace ChannelFile

@@ -31,6 +31,7 @@ struct ChunkStore::Statements {
           count(db, "SELECT count(*) FROM child"),
           childAt(db, "SELECT id, name FROM child ORDER BY id LIMIT 1 OFFSET ?1"),
           names(db, "SELECT name FROM child ORDER BY id"),
+          children(db, "SELECT id, name FROM child ORDER BY id"),
           find(db, "SELECT id FROM child WHERE name = ?1"),
           insert(db, "INSERT INTO child(name, length) VALUES(?1, 0)"),
           remove(db, "DELETE FROM child WHERE id = ?1"),
@@ -39,11 +40,14 @@ struct ChunkStore::Statements {
           loadChunk(db, "SELECT data FROM chunk WHERE slot = ?1"),
           putChunk(db, "INSERT OR REPLACE INTO chunk(slot, data) VALUES(?1, ?2)"),
           range(db, "SELECT slot, data FROM chunk WHERE slot BETWEEN ?1 AND ?2 ORDER BY slot LIMIT ?3"),
-          removeChunks(db, "DELETE FROM chunk WHERE slot BETWEEN ?1 AND ?2")
+          removeChunks(db, "DELETE FROM chunk WHERE slot BETWEEN ?1 AND ?2"),
+          lastChunk(db, "SELECT slot, length(data) FROM chunk WHERE slot BETWEEN ?1 AND ?2 ORDER BY slot DESC "
+                        "LIMIT 1"),
+          chunkCounts(db, "SELECT count(*), total(length(data) >= ?3) FROM chunk WHERE slot BETWEEN ?1 AND ?2")
     {
     }
-    SqliteStatement begin, commit, count, childAt, names, find, insert, remove, length, setLength,
-        loadChunk, putChunk, range, removeChunks;
+    SqliteStatement begin, commit, count, childAt, names, children, find, insert, remove, length, setLength,
+        loadChunk, putChunk, range, removeChunks, lastChunk, chunkCounts;
 };
 
 ChunkStore::ChunkStore(sqlite3* db) : db_(db)
@@ -116,6 +120,17 @@ QStringList ChunkStore::Names()
     });
 }
 
+std::vector<std::pair<int64_t, QString>> ChunkStore::Children()
+{
+    return Guarded([&] {
+        std::vector<std::pair<int64_t, QString>> out;
+        SqliteUse q(st_->children);
+        while (q->Step())
+            out.emplace_back(q->Int64(0), q->Text(1));
+        return out;
+    });
+}
+
 std::optional<int64_t> ChunkStore::Find(const QString& name)
 {
     return Guarded([&]() -> std::optional<int64_t> {
@@ -149,11 +164,53 @@ int64_t ChunkStore::LengthLocked(int64_t id)
 {
     if (auto t = tails_.find(id); t != tails_.end())
         return t->second.length;
-    SqliteUse q(st_->length);
-    q->Bind(1, id);
+    int64_t stored = 0;
+    {
+        SqliteUse q(st_->length);
+        q->Bind(1, id);
+        if (!q->Step())
+            return -1;
+        stored = std::clamp<int64_t>(q->Int64(0), 0, MaxLength);
+    }
+    return stored == 0 ? 0 : std::min(stored, ChunksEndLocked(id));
+}
+
+// Where the child's last stored chunk ends; 0 without chunks.
+int64_t ChunkStore::ChunksEndLocked(int64_t id)
+{
+    SqliteUse q(st_->lastChunk);
+    q->Bind(1, Slot(id, 0)).Bind(2, Slot(id, kLastChunkIndex));
     if (!q->Step())
-        return -1;
-    return std::clamp<int64_t>(q->Int64(0), 0, MaxLength);
+        return 0;
+    return ChunkIndexOf(q->Int64(0)) * ChunkSize + std::clamp<int64_t>(q->Int64(1), 0, ChunkSize);
+}
+
+ChunkStore::Extent ChunkStore::ExtentOf(int64_t id)
+{
+    return Guarded([&] {
+        if (auto t = tails_.find(id); t != tails_.end() && (t->second.chunkDirty || t->second.lengthDirty))
+            WriteOutLocked(id, t->second);
+        tails_.erase(id);
+        Extent e;
+        {
+            SqliteUse q(st_->length);
+            q->Bind(1, id);
+            if (!q->Step())
+                throw IOException("The file no longer exists in the FFT file");
+            e.stored = q->Int64(0);
+        }
+        const int64_t end = ChunksEndLocked(id);
+        SqliteUse q(st_->chunkCounts);
+        q->Bind(1, Slot(id, 0)).Bind(2, Slot(id, kLastChunkIndex)).Bind(3, ChunkSize);
+        const int64_t count = q->Step() ? q->Int64(0) : 0;
+        const int64_t full = q->Int64(1);
+        // Chunks 0 .. n-1 all there and all full but the last: the bytes run without a hole.
+        const int64_t chunks = end == 0 ? 0 : (end - 1) / ChunkSize + 1;
+        e.hole = count != chunks || full < count - 1;
+        // Bytes past the stored length are not the child's.
+        e.held = std::clamp<int64_t>(e.stored, 0, end);
+        return e;
+    });
 }
 
 int64_t ChunkStore::Read(int64_t id, int64_t pos, char* dest, int64_t count)

@@ -52,8 +52,22 @@ public:
     std::optional<int64_t> Find(const QString& name);
     // Raises IOException when the name is taken or empty.
     int64_t CreateChild(const QString& name);
-    // -1 when the child no longer exists.
+    // Children in creation order, in one query.
+    std::vector<std::pair<int64_t, QString>> Children();
+    // -1 when the child no longer exists. A stored length is believed only as far as the
+    // child's chunks reach, so a damaged length never makes a reader allocate or read more
+    // than the file holds.
     int64_t Length(int64_t id);
+    // The length stored for the child, where its chunks end, and whether a chunk before
+    // that is missing or short; a child is whole when its chunks hold every byte of its
+    // length. IOException when the child is gone.
+    struct Extent {
+        int64_t stored = 0;
+        int64_t held = 0;
+        bool hole = false;
+        bool Whole() const { return !hole && held == stored; }
+    };
+    Extent ExtentOf(int64_t id);
 
     // Bytes read (fewer at the end of the child). IOException when the child is gone.
     int64_t Read(int64_t id, int64_t pos, char* dest, int64_t count);
@@ -97,6 +111,7 @@ private:
     void EnsureTransaction();
     void CommitLocked();
     int64_t LengthLocked(int64_t id);
+    int64_t ChunksEndLocked(int64_t id);
     Tail& TailLocked(int64_t id);
     void SelectChunkLocked(int64_t id, Tail& tail, int64_t index);
     void WriteOutLocked(int64_t id, Tail& tail);

@@ -5,6 +5,9 @@
 void ThrowSqlite(sqlite3* db, const std::string& what)
 {
     const char* file = sqlite3_db_filename(db, "main");
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        throw ContainerBusyException(what + ": " + sqlite3_errmsg(db));
     throw IOException(what + ": " + sqlite3_errmsg(db) + (file && *file ? std::string(" (") + file + ")" : ""));
 }
 

@@ -2,6 +2,8 @@
 // ours keeps a read transaction open behind the caller's back. Failures raise IOException.
 #pragma once
 
+#include "platform/Exceptions.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -47,6 +49,14 @@ private:
     SqliteStatement& s_;
 };
 
-// Runs a statement without results; raises IOException with SQLite's message on failure.
+// Another connection holds the database locked past the busy timeout: in practice another
+// program writing the file.
+class ContainerBusyException : public IOException {
+public:
+    using IOException::IOException;
+};
+
+// Runs a statement without results; raises IOException with SQLite's message on failure
+// (ContainerBusyException when the database stayed locked).
 void SqliteExec(sqlite3* db, const char* sql);
 [[noreturn]] void ThrowSqlite(sqlite3* db, const std::string& what);

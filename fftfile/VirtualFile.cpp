@@ -18,6 +18,12 @@ int64_t VirtualFile::Length() const
     return id ? std::max<int64_t>(volume_->Store().Length(*id), 0) : 0;
 }
 
+bool VirtualFile::IsWhole() const
+{
+    const auto id = volume_->Store().Find(name_);
+    return id && volume_->Store().ExtentOf(*id).Whole();
+}
+
 void VirtualFile::Delete() const
 {
     if (const auto id = volume_->Store().Find(name_))

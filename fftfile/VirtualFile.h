@@ -19,8 +19,11 @@ public:
     const QString& Name() const { return name_; }
     const std::shared_ptr<VirtualVolume>& Volume() const { return volume_; }
     bool Exists() const;
-    // 0 when the child does not exist.
+    // 0 when the child does not exist; never more than the child's chunks hold.
     int64_t Length() const;
+    // Every byte of the child's stored length is held, without a hole; false when the
+    // child does not exist. IOException when the container cannot be read.
+    bool IsWhole() const;
     // Nothing happens when the child does not exist.
     void Delete() const;
     // Deletes the child and creates it anew holding bytes, in one step (ChunkStore::Replace).

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 
 namespace {
 
@@ -33,9 +34,11 @@ void Harden(sqlite3* db)
     sqlite3_extended_result_codes(db, 1);
 }
 
+std::atomic<int> busyTimeoutMs{5000};
+
 void Configure(sqlite3* db)
 {
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, busyTimeoutMs.load());
     SqliteExec(db, "PRAGMA synchronous = FULL");
     SqliteExec(db, "PRAGMA cache_size = -32768");
 }
@@ -93,28 +96,60 @@ std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path)
     }
 }
 
-std::shared_ptr<VirtualVolume> VirtualVolume::Open(const QString& path)
+void VirtualVolume::SetBusyTimeout(std::chrono::milliseconds timeout)
 {
+    busyTimeoutMs.store(int(std::clamp<int64_t>(timeout.count(), 0, INT32_MAX)));
+}
+
+// The application id as the database header holds it (big-endian at byte 68), read
+// without SQLite, so a file of ours that SQLite cannot read is still known as ours.
+static bool HeaderSaysOurs(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(100);
+    if (head.size() < 100 || !head.startsWith("SQLite format 3"))
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(head.constData()) + 68;
+    return (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3])) == VirtualVolume::ApplicationId;
+}
+
+std::shared_ptr<VirtualVolume> VirtualVolume::Open(const QString& path, OpenFailure* failure)
+{
+    OpenFailure ignored;
+    OpenFailure& why = failure ? *failure : ignored;
+    why = {};
     if (!QFileInfo(path).isFile())
         return nullptr;
+    const bool ours = HeaderSaysOurs(path);
     Connection c;
     const QByteArray native = QFile::encodeName(path);
-    if (sqlite3_open_v2(native.constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK)
-        return nullptr;
     try {
+        if (sqlite3_open_v2(native.constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK)
+            ThrowSqlite(c.db, "Could not open the file");
         Harden(c.db);
+        sqlite3_busy_timeout(c.db, busyTimeoutMs.load());
         // Checked before anything else is asked of the file, and nothing is written to a
         // file that turns out not to be ours.
         if (uint32_t(PragmaValue(c.db, "PRAGMA application_id")) != ApplicationId)
             return nullptr;
-        if (PragmaValue(c.db, "PRAGMA user_version") != FormatVersion || !HasOurTables(c.db))
+        if (PragmaValue(c.db, "PRAGMA user_version") != FormatVersion || !HasOurTables(c.db)) {
+            if (ours)
+                why = {OpenFailure::Kind::Damaged, QStringLiteral("its tables are not those of an FFT file")};
             return nullptr;
+        }
         Configure(c.db);
         auto store = std::make_unique<ChunkStore>(c.Release());
         store->Count();
         return std::make_shared<VirtualVolume>(Token{}, path, std::move(store));
-    } catch (const IOException&) {
+    } catch (const ContainerBusyException& e) {
+        why = {OpenFailure::Kind::Busy, QString::fromStdString(e.what())};
+        return nullptr;
+    } catch (const IOException& e) {
+        if (ours)
+            why = {OpenFailure::Kind::Damaged, QString::fromStdString(e.what())};
         return nullptr;
     }
 }
@@ -132,6 +167,14 @@ std::optional<VirtualFile> VirtualVolume::ChildAt(int64_t index)
 }
 
 QStringList VirtualVolume::ChildNames() { return store_->Names(); }
+
+std::vector<VirtualFile> VirtualVolume::Children()
+{
+    std::vector<VirtualFile> out;
+    for (const auto& child : store_->Children())
+        out.emplace_back(shared_from_this(), child.second);
+    return out;
+}
 
 VirtualFile VirtualVolume::Child(const QString& name) { return VirtualFile(shared_from_this(), name); }
 

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ChunkStore;
 
@@ -40,9 +41,18 @@ public:
     // A new, empty container at path. nullptr when path already names a file (the caller
     // deletes a file it means to replace) or the file cannot be created.
     static std::shared_ptr<VirtualVolume> Create(const QString& path);
-    // nullptr when path is not a container of ours: missing, empty, garbage, truncated,
-    // another program's database. A file without write permission opens read-only.
-    static std::shared_ptr<VirtualVolume> Open(const QString& path);
+    // Why Open gave nothing: not a container of ours at all (missing, empty, garbage,
+    // another program's database), one of ours that SQLite cannot read (detail holds its
+    // words), or one that another program holds locked while it writes.
+    struct OpenFailure {
+        enum class Kind { NotAContainer, Damaged, Busy } kind = Kind::NotAContainer;
+        QString detail;
+    };
+    // nullptr when path is not a container that can be read; why goes to *failure. A file
+    // without write permission opens read-only.
+    static std::shared_ptr<VirtualVolume> Open(const QString& path, OpenFailure* failure = nullptr);
+    // How long a connection waits for another one's lock (tests shorten it).
+    static void SetBusyTimeout(std::chrono::milliseconds timeout);
 
     VirtualVolume(Token, const QString& path, std::unique_ptr<ChunkStore> store);
     // Commits what is left and closes; a failure here is lost, so call Close() or
@@ -56,6 +66,8 @@ public:
 
     // Root children, in creation order.
     int64_t Count();
+    // Every root child, in creation order, from one query.
+    std::vector<VirtualFile> Children();
     // Counted from 0; no result past the last child.
     std::optional<VirtualFile> ChildAt(int64_t index);
     QStringList ChildNames();

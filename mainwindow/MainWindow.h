@@ -144,9 +144,10 @@ public:
 
     // ---- Opening an FFT file (MainWindowFiles.cpp) ---------------------------------------
     bool _FileOpenFFTFile_Action();
-    // Shows the file's channels and its first channel; a missing file is ignored, and a file
-    // that is no FFT file leaves the window as it was.
-    void OpenFftFile(const FileReference& file);
+    // Shows the file's channels and its first channel; true when it did. A missing file is
+    // ignored; a file that is no FFT file, is damaged or is being written leaves the window
+    // and its open file as they were, with one message.
+    bool OpenFftFile(const FileReference& file);
 
     // ---- Menus (MainWindowMenus.cpp) -----------------------------------------------------
     void AddMenuHandlers();

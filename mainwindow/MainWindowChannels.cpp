@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/MainMenuBar.h"
 #include "fftfile/ChannelFile.h"
+#include "fftfile/FftFileCheck.h"
 #include "fftfile/IqFilesFile.h"
 #include "fftfile/TimestampFile.h"
 #include "mainwindow/ChannelFileNames.h"
@@ -29,11 +30,6 @@ const QString kChannelItem = QStringLiteral("ChannelItem");
 // Positions 0 and 1 hold Previous Channel and Next Channel; channel n stands at n + 2.
 constexpr int kFirstChannelPosition = 2;
 
-// What a processing run can write; anything else in a header is damage.
-bool UsableGeometry(uint32_t freqWidth, uint32_t displayWidth)
-{
-    return freqWidth >= 10 && freqWidth <= 5000 && displayWidth >= 200 && displayWidth <= 20000;
-}
 
 } // namespace
 
@@ -95,11 +91,8 @@ void MainWindow::SetChannelsMenu()
 
     auto& channels = theReadDataThread->theFrequencies;
     channels.clear();
-    const int64_t children = fVirtualVolume->Count();
-    for (int64_t pos = 0; pos < children; ++pos) {
-        const std::optional<VirtualFile> child = fVirtualVolume->ChildAt(pos);
-        if (!child)
-            continue;
+    for (const VirtualFile& file : fVirtualVolume->Children()) {
+        const std::optional<VirtualFile> child = file;
         const QString name = child->Name();
         if (IsDataFileName(name)) {
             if (IsTimestampFileName(name))
@@ -123,7 +116,7 @@ void MainWindow::ReadTimestamps(const std::optional<VirtualFile>& file)
     if (!file || !file->Exists())
         return;
     const std::optional<TimestampData> data = TimestampFile::Read(*file);
-    if (!data || !UsableGeometry(data->freqWidth, data->displayWidth)) {
+    if (!data || !FftFileCheck::UsableGeometry(data->freqWidth, data->displayWidth)) {
         // A width of 0 ends every load before it reads a line or divides by it.
         theReadDataThread->DisplayFreqWidth = 0;
         theReadDataThread->displayWidth = 0;
@@ -161,6 +154,41 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
     if (!fVirtualVolume)
         throw NilObjectException("No FFT file is open");
 
+    const QList<QAction*> items = menu->actions();
+    const qsizetype position = qsizetype(n) + kFirstChannelPosition;
+    const bool secondFile = position < items.size() && IsSecondFileCaption(items[position]->text());
+    const QString suffix = secondFile ? kSecondFileSuffix : QString();
+    const std::shared_ptr<FrequencyClass> record = channels[size_t(n)];
+
+    // Everything is read before anything changes: a channel that cannot be read whole is
+    // not shown, and the one on show stays.
+    const int64_t width = theReadDataThread->displayWidth;
+    std::optional<VirtualFile> file;
+    std::optional<std::vector<IqFileRecord>> recordings;
+    std::optional<MemoryBlock> levels;
+    int64_t lines = 0;
+    bool capped = false;
+    try {
+        const QString name = LookUpChannelFileName(
+            record->frequency, suffix, [&](const QString& candidate) { return fVirtualVolume->Child(candidate).Exists(); });
+        file = fVirtualVolume->Child(name);
+        recordings = IqFilesFile::Read(*fVirtualVolume);
+        if (file->Exists()) {
+            lines = int64_t(ChannelFile::LineCount(file->Length(), width));
+            capped = lines > MaxWaterfallLines;
+            lines = std::min(lines, MaxWaterfallLines);
+            QString damage;
+            levels = FftFileCheck::LoadChannel(*file, width, uint64_t(lines), &damage);
+            if (!levels) {
+                ShowMessage(damage);
+                return;
+            }
+        }
+    } catch (const IOException& e) {
+        ShowMessage(FftFileCheck::DamagedMessage(fVirtualVolume->Path(), QString::fromStdString(e.what())));
+        return;
+    }
+
     if (lastChannelIndex < int64_t(channels.size())) {
         QAction* last = ChannelItem(lastChannelIndex);
         QAction* chosen = ChannelItem(n);
@@ -170,16 +198,12 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
         chosen->setChecked(true);
         lastChannelIndex = n;
     }
-    const QList<QAction*> items = menu->actions();
-    const qsizetype position = qsizetype(n) + kFirstChannelPosition;
-    const bool secondFile = position < items.size() && IsSecondFileCaption(items[position]->text());
-    const QString suffix = secondFile ? kSecondFileSuffix : QString();
 
     iqFilePaths.clear();
     iqFileStartTimestamps.clear();
     iqFileEndTimestamps.clear();
-    if (const auto records = IqFilesFile::Read(*fVirtualVolume)) {
-        for (const IqFileRecord& r : *records) {
+    if (recordings) {
+        for (const IqFileRecord& r : *recordings) {
             iqFilePaths << r.path;
             iqFileStartTimestamps.push_back(r.start);
             iqFileEndTimestamps.push_back(r.end);
@@ -187,27 +211,24 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
     }
 
     // A channel no longer shown gives its waterfall back.
-    const std::shared_ptr<FrequencyClass> record = channels[size_t(n)];
     if (displayFrequency && displayFrequency != record)
         displayFrequency->dbBuf = SharedMemoryBlock();
     displayFrequency = record;
-
-    const QString name = LookUpChannelFileName(record->frequency, suffix,
-                                               [&](const QString& candidate) { return fVirtualVolume->Child(candidate).Exists(); });
-    record->storageFile = fVirtualVolume->Child(name);
-    if (!record->storageFile->Exists())
+    record->storageFile = file;
+    if (!levels)
         return;
 
     // Read through a stream of its own: during a run the record's stream is the worker's.
-    const int64_t width = theReadDataThread->displayWidth;
-    record->dbBuf = SharedMemoryBlock();
-    record->dbBuf = SharedMemoryBlock(ChannelFile::ReadLines(*record->storageFile, width));
+    record->dbBuf = SharedMemoryBlock(std::move(*levels));
     nLines = width < 1 ? 0 : int64_t(record->dbBuf->Size() / 2 / uint64_t(width));
     SetScrollerRange();
     if (width < 1)
         return;
 
-    CapWaterfallLines(nLines);
+    if (capped) {
+        int64_t all = MaxWaterfallLines + 1;
+        CapWaterfallLines(all);
+    }
     pic = QImage(int(width), int(nLines) + 10, QImage::Format_RGB32);
     theReadDataThread->displayCenterFreq.store(record->frequency * 1000);
     RefreshWaterfall();

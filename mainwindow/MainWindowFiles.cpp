@@ -3,11 +3,14 @@
 
 #include "app/App.h"
 #include "app/NotesWindow.h"
+#include "fftfile/ChannelFile.h"
+#include "fftfile/FftFileCheck.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <algorithm>
 
 bool MainWindow::_FileOpenFFTFile_Action()
 {
@@ -18,32 +21,44 @@ bool MainWindow::_FileOpenFFTFile_Action()
     if (chosen.isEmpty())
         return true;
     const FileReference file(chosen);
-    // Listed before it is opened: a file that turns out not to open is listed all the same.
-    app->AddRecentItem(file);
-    OpenFftFile(file);
+    // Only a file that opened is listed: a refused one would only be refused again.
+    if (OpenFftFile(file))
+        app->AddRecentItem(file);
     return true;
 }
 
-void MainWindow::OpenFftFile(const FileReference& file)
+bool MainWindow::OpenFftFile(const FileReference& file)
 {
     if (!file.IsValid() || !file.Exists())
-        return;
+        return false;
     if (activeRun_ && QFileInfo(file.NativePath()).canonicalFilePath()
                           == QFileInfo(activeRun_->outputFile.NativePath()).canonicalFilePath()) {
         // A second connection would hold the run's commits up; the run shows the file when it ends.
         ShowMessage(file.Name() + QStringLiteral(" is being written by the processing run. It is shown when the run "
                                                  "has finished."));
-        return;
+        return false;
     }
-    std::shared_ptr<VirtualVolume> volume = VirtualVolume::Open(file.NativePath());
-    if (!volume) {
-        // The file shown before stays open and consistent with what the window shows.
-        ShowMessage(QStringLiteral("Not a valid FFT file"));
-        return;
+    // Everything the view needs is read and checked first: a file refused for any reason
+    // leaves the file on show open and working.
+    QString refused;
+    std::optional<CheckedFftFile> checked = FftFileCheck::Open(file.NativePath(), &refused);
+    std::optional<MemoryBlock> firstLevels;
+    if (checked && !checked->channels.isEmpty()) {
+        const int64_t width = int64_t(checked->timestamps->displayWidth);
+        const VirtualFile first = checked->volume->Child(checked->channels.first());
+        const uint64_t lines = std::min<uint64_t>(ChannelFile::LineCount(first.Length(), width), MaxWaterfallLines);
+        firstLevels = FftFileCheck::LoadChannel(first, width, lines, &refused);
+        if (!firstLevels)
+            checked.reset();
     }
+    if (!checked) {
+        ShowMessage(refused);
+        return false;
+    }
+
     NotesWindow::MainWindowLetsGo(fVirtualVolume);
     fVirtualFile = file;
-    fVirtualVolume = std::move(volume);
+    fVirtualVolume = std::move(checked->volume);
     // A run going on keeps its own thread object; this one carries the opened file's geometry.
     theReadDataThread = NewIdleThread();
     ClearViewerState();
@@ -51,6 +66,7 @@ void MainWindow::OpenFftFile(const FileReference& file)
     SelectDisplayFrequency(0);
     RefreshWaterfall();
     setWindowTitle(fVirtualFile.Name());
+    return true;
 }
 
 void MainWindow::ClearViewerState()

@@ -258,8 +258,9 @@ TEST_F(MainWindowChannels, LongWaterfallsAreCappedWithAMessage)
     EXPECT_EQ(window->nLines, 16373);
     EXPECT_EQ(messages, QStringList({text}));
     EXPECT_EQ(window->pic.height(), 16373 + 10);
-    EXPECT_EQ(window->displayFrequency->dbBuf->Size(), 16374u * kWidth * 2);
-    EXPECT_EQ(ShownValue(16373), Value(2, 16373));
+    // Only the lines shown are read.
+    EXPECT_EQ(window->displayFrequency->dbBuf->Size(), 16373u * kWidth * 2);
+    EXPECT_EQ(ShownValue(16372), Value(2, 16372));
 }
 
 TEST_F(MainWindowChannels, HeaderWidthsNoRunWritesAreDamage)

@@ -106,22 +106,24 @@ int Run(const QStringList& args)
     if (fftPath.isEmpty())
         return Fail("Usage: fftfile-dump [--export DIR] FILE.fft"), 2;
 
-    const auto volume = VirtualVolume::Open(fftPath);
-    if (!volume)
-        return Fail("Not a valid FFT file: " + fftPath), 2;
+    VirtualVolume::OpenFailure failure;
+    const auto volume = VirtualVolume::Open(fftPath, &failure);
+    if (!volume) {
+        if (failure.kind == VirtualVolume::OpenFailure::Kind::NotAContainer)
+            return Fail("Not a valid FFT file: " + fftPath), 2;
+        return Fail(fftPath + ": " + failure.detail), 2;
+    }
     QDir dir(exportDir);
     if (!exportDir.isEmpty() && !QDir().mkpath(exportDir))
         return Fail("Could not create " + exportDir), 1;
 
+    // A child's length is what its chunks hold, so a damaged length cannot make this long.
     QJsonArray children;
-    for (int64_t i = 0;; ++i) {
-        const auto child = volume->ChildAt(i);
-        if (!child)
-            break;
-        std::unique_ptr<QFile> out = exportDir.isEmpty() ? nullptr : ExportFile(dir, child->Name());
-        children.append(QJsonObject{{"name", child->Name()},
-                                    {"length", qint64(child->Length())},
-                                    {"sha256", QString::fromLatin1(Sha256(*child, out.get()))}});
+    for (const VirtualFile& child : volume->Children()) {
+        std::unique_ptr<QFile> out = exportDir.isEmpty() ? nullptr : ExportFile(dir, child.Name());
+        children.append(QJsonObject{{"name", child.Name()},
+                                    {"length", qint64(child.Length())},
+                                    {"sha256", QString::fromLatin1(Sha256(child, out.get()))}});
     }
     const QJsonObject doc{{"children", children}, {"timestamp", TimestampJson(*volume)},
                           {"iqfiles", IqFilesJson(*volume)}};

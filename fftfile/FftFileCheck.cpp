@@ -1,0 +1,114 @@
+#include "fftfile/FftFileCheck.h"
+
+#include "fftfile/ChannelFile.h"
+#include "fftfile/SqliteStatement.h"
+#include "platform/Exceptions.h"
+
+#include <QFileInfo>
+
+namespace FftFileCheck {
+
+namespace {
+
+bool IsDataFile(const QString& name) { return name.endsWith(QStringLiteral(".DAT"), Qt::CaseInsensitive); }
+
+// The damage found, in words; empty when the file is fit to show.
+QString Check(VirtualVolume& volume, CheckedFftFile& out)
+{
+    std::optional<VirtualFile> timestamp;
+    for (const VirtualFile& child : volume.Children()) {
+        if (child.Name().compare(TimestampFile::Name, Qt::CaseInsensitive) == 0)
+            timestamp = child;
+        else if (!IsDataFile(child.Name()))
+            out.channels << child.Name();
+    }
+    if (out.channels.isEmpty() && !timestamp)
+        return {}; // nothing to show, nothing to misdraw
+    if (!timestamp)
+        return QStringLiteral("it has no TIMESTAMP.DAT");
+    if (!timestamp->IsWhole())
+        return QStringLiteral("TIMESTAMP.DAT is missing part of its data");
+    out.timestamps = TimestampFile::Read(*timestamp);
+    if (!out.timestamps || !UsableGeometry(out.timestamps->freqWidth, out.timestamps->displayWidth))
+        return QStringLiteral("the header of TIMESTAMP.DAT is not one a run writes");
+    const int64_t lineBytes = int64_t(out.timestamps->displayWidth) * 2;
+    for (const QString& name : out.channels) {
+        const VirtualFile channel = volume.Child(name);
+        if (!channel.IsWhole())
+            return name + QStringLiteral(" is missing part of its data");
+        if (channel.Length() % lineBytes != 0)
+            return name + QStringLiteral(" does not hold whole lines of %1 values").arg(lineBytes / 2);
+    }
+    IqFilesFile::Read(volume); // read here so that its damage is found here
+    return {};
+}
+
+} // namespace
+
+QString DamagedMessage(const QString& path, const QString& what)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(" is damaged: ") + what;
+}
+
+QString BusyMessage(const QString& path)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(" is being written by another program");
+}
+
+QString NotValidMessage() { return QStringLiteral("Not a valid FFT file"); }
+
+bool UsableGeometry(uint32_t freqWidth, uint32_t displayWidth)
+{
+    return freqWidth >= 10 && freqWidth <= 5000 && displayWidth >= 200 && displayWidth <= 20000;
+}
+
+std::optional<CheckedFftFile> Open(const QString& path, QString* message)
+{
+    QString ignored;
+    QString& why = message ? *message : ignored;
+    VirtualVolume::OpenFailure failure;
+    CheckedFftFile out;
+    out.volume = VirtualVolume::Open(path, &failure);
+    if (!out.volume) {
+        switch (failure.kind) {
+        case VirtualVolume::OpenFailure::Kind::Busy: why = BusyMessage(path); break;
+        case VirtualVolume::OpenFailure::Kind::Damaged: why = DamagedMessage(path, failure.detail); break;
+        default: why = NotValidMessage(); break;
+        }
+        return std::nullopt;
+    }
+    try {
+        const QString damage = Check(*out.volume, out);
+        if (damage.isEmpty())
+            return out;
+        why = DamagedMessage(path, damage);
+    } catch (const ContainerBusyException&) {
+        why = BusyMessage(path);
+    } catch (const IOException& e) {
+        why = DamagedMessage(path, QString::fromStdString(e.what()));
+    }
+    return std::nullopt;
+}
+
+std::optional<MemoryBlock> LoadChannel(const VirtualFile& channel, int64_t displayWidth, uint64_t maxLines,
+                                       QString* message)
+{
+    const QString path = channel.Volume()->Path();
+    try {
+        if (!channel.IsWhole()) {
+            if (message)
+                *message = DamagedMessage(path, channel.Name() + QStringLiteral(" is missing part of its data"));
+            return std::nullopt;
+        }
+        return ChannelFile::ReadLines(channel, displayWidth, maxLines);
+    } catch (const ContainerBusyException&) {
+        if (message)
+            *message = BusyMessage(path);
+    } catch (const IOException& e) {
+        if (message)
+            *message = DamagedMessage(path, QString::fromStdString(e.what()));
+    }
+    return std::nullopt;
+}
+
+} // namespace FftFileCheck

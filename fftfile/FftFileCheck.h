@@ -1,0 +1,45 @@
+// An FFT file opened for viewing: everything the viewer needs is read and checked before it
+// is handed over, so a damaged file is refused whole, with one message that names it and the
+// damage, and never leaves a viewer half switched to it.
+#pragma once
+
+#include "fftfile/IqFilesFile.h"
+#include "fftfile/TimestampFile.h"
+#include "fftfile/VirtualVolume.h"
+#include "platform/MemoryBlock.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct CheckedFftFile {
+    std::shared_ptr<VirtualVolume> volume;
+    QStringList channels;                    // channel files' names, in container order
+    std::optional<TimestampData> timestamps; // absent only for a file without channels
+};
+
+namespace FftFileCheck {
+
+// The file opened and checked: the container reads, "TIMESTAMP.DAT" is there (unless the
+// file holds no channel) with a geometry a run can write, and every channel file holds
+// whole lines of that width, every byte of them present. No result, and the message to
+// show in *message, otherwise.
+std::optional<CheckedFftFile> Open(const QString& path, QString* message);
+
+// A channel's first lines, at most maxLines, read whole; no result and the damaged-file
+// message when any byte of them cannot be read.
+std::optional<MemoryBlock> LoadChannel(const VirtualFile& channel, int64_t displayWidth, uint64_t maxLines,
+                                       QString* message);
+
+// "NAME is damaged: WHAT", NAME being the file's name without its folder.
+QString DamagedMessage(const QString& path, const QString& what);
+QString BusyMessage(const QString& path);
+QString NotValidMessage();
+
+// What a processing run can write; anything else in a header is damage.
+bool UsableGeometry(uint32_t freqWidth, uint32_t displayWidth);
+
+} // namespace FftFileCheck

@@ -1,0 +1,91 @@
+// Damaged copies of a good FFT file: opening for viewing refuses each with one message that
+// names the file and the damage (or refuses the channel that cannot be read whole), no
+// length is believed past what the file holds, and the dump ends on every one.
+#include "FftTestSupport.h"
+#include "tests/support/DamagedFftFiles.h"
+
+#include "fftfile/FftFileCheck.h"
+#include "fftfile/SqliteStatement.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+// Messages from opening the file and loading each channel it lists.
+QStringList ViewerMessages(const QString& path)
+{
+    QString message;
+    const auto file = FftFileCheck::Open(path, &message);
+    if (!file)
+        return {message};
+    QStringList out;
+    for (const QString& name : file->channels) {
+        if (!FftFileCheck::LoadChannel(file->volume->Child(name), file->timestamps->displayWidth, UINT64_MAX, &message))
+            out << message;
+    }
+    return out;
+}
+
+TEST(DamagedFftFiles, EachIsRefusedWithItsDamageNamedAndNoLengthBeyondTheFile)
+{
+    ScratchDir dir;
+    const QString good = dir.Path("good.fft");
+    damaged::WriteGoodFile(good);
+    EXPECT_TRUE(ViewerMessages(good).isEmpty());
+
+    for (const damaged::Damage& d : damaged::Table()) {
+        SCOPED_TRACE(d.name);
+        const QString path = dir.Path(QString("%1.fft").arg(d.name));
+        ASSERT_TRUE(QFile::copy(good, path));
+        d.apply(path);
+
+        const QStringList messages = ViewerMessages(path);
+        ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+        EXPECT_TRUE(messages[0].startsWith(QFileInfo(path).fileName() + " is damaged: ")) << messages[0].toStdString();
+
+        // Whatever still opens believes no child longer than the file itself.
+        if (auto v = VirtualVolume::Open(path)) {
+            for (const VirtualFile& child : v->Children()) {
+                try {
+                    EXPECT_LE(child.Length(), QFileInfo(path).size()) << child.Name().toStdString();
+                } catch (const IOException&) {
+                    // a child the keys cannot reach is refused, not read
+                }
+            }
+        }
+
+        QProcess dump;
+        dump.start(FFTFILE_DUMP, {path});
+        ASSERT_TRUE(dump.waitForFinished(60000));
+        EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(dump.exitCode() == 0 || dump.exitCode() == 2) << dump.readAllStandardError().toStdString();
+    }
+}
+
+// A file that another connection holds locked while it writes is reported as such, not as
+// an invalid file.
+TEST(DamagedFftFiles, AFileLockedByItsWriterSaysSo)
+{
+    ScratchDir dir;
+    const QString path = dir.Path("busy.fft");
+    damaged::WriteGoodFile(path);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    VirtualVolume::SetBusyTimeout(std::chrono::milliseconds(10));
+    QString message;
+    EXPECT_FALSE(FftFileCheck::Open(path, &message));
+    EXPECT_EQ(message, "busy.fft is being written by another program");
+    VirtualVolume::SetBusyTimeout(std::chrono::milliseconds(5000));
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_TRUE(FftFileCheck::Open(path, &message));
+
+    EXPECT_FALSE(FftFileCheck::Open(dir.Path("garbage"), &message));
+    WriteFile(dir.Path("garbage.fft"), QByteArray(5000, 'x'));
+    EXPECT_FALSE(FftFileCheck::Open(dir.Path("garbage.fft"), &message));
+    EXPECT_EQ(message, "Not a valid FFT file");
+}
+
+} // namespace
