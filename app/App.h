@@ -86,6 +86,10 @@ public:
     bool _EditAboutQuimbrel_Action();
     bool _EditStopProcesingAllFiles_Action();
     bool _EditPreferences_Action();
+    // File > Open CSV Frequencies: asks for a frequency list file and hands it to the CSV
+    // Frequencies window, which lives in a later layer and binds the item with its loader.
+    void SetCsvFrequenciesLoader(std::function<void(const FileReference&)> load);
+    bool _FileOpenCsvFrequencies_Action();
 
     // Opens an FFT file in the main window; the main window puts it here, as the application
     // object cannot reach the window itself.
@@ -139,5 +143,6 @@ private:
     void ReportException(const CrashInfo& error);
 
     static App* instance_;
+    std::function<void(const FileReference&)> csvFrequenciesLoader_;
     bool crashDialogOpen_ = false;
 };

@@ -3,6 +3,8 @@
 #include "app/MainMenuBar.h"
 #include "app/WindowPreferences.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -42,5 +44,21 @@ bool App::_EditPreferences_Action()
     window->show();
     window->raise();
     window->activateWindow();
+    return true;
+}
+
+void App::SetCsvFrequenciesLoader(std::function<void(const FileReference&)> load)
+{
+    csvFrequenciesLoader_ = std::move(load);
+    MainMenuBar::Shared().ApplicationHandlers().AddMenuHandler(
+        QStringLiteral("FileOpenCsvFrequencies"), MenuHandlers::Plain([this] { return _FileOpenCsvFrequencies_Action(); }));
+}
+
+bool App::_FileOpenCsvFrequencies_Action()
+{
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open CSV Frequencies"), {}, textType.name);
+    if (chosen.isEmpty() || !QFileInfo::exists(chosen) || !csvFrequenciesLoader_)
+        return true;
+    csvFrequenciesLoader_(FileReference(chosen));
     return true;
 }

@@ -20,12 +20,12 @@ BinWindow MakeBinWindow(double widthHz, double resolutionHz, int64_t displayWidt
     BinWindow w;
     if (!(resolutionHz > 0))
         return w;
-    const double n = widthHz / resolutionHz;
     w.centre = Held(ToInt64(double(displayWidth) / 2 + (frequencyKHz - channelKHz) * 1000 / resolutionHz));
-    if (std::isnan(n) || n < 0)
-        return w;
-    w.first = Held(ToInt64(-n / 2));
-    w.last = Held(ToInt64(std::floor(n / 2)));
+    // Halves of the whole count, each truncated toward zero: -1 still gives the centre value,
+    // -2 and below run backwards and so hold nothing.
+    const double n = double(Held(ToInt64(widthHz / resolutionHz)));
+    w.first = ToInt64(-n / 2);
+    w.last = ToInt64(n / 2);
     return w;
 }
 

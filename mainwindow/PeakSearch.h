@@ -19,9 +19,9 @@ struct BinWindow {
 };
 
 // widthHz: the search width; resolutionHz: Hz per value (frequency width / display width);
-// frequency and channel in kHz. With n = width / resolution the offsets run from trunc(-n/2)
-// to trunc(n/2): n values for an odd whole part of n, one more for an even one, none for a
-// negative width or a resolution that is not above 0.
+// frequency and channel in kHz. With n = trunc(width / resolution) the offsets run from
+// trunc(-n/2) to trunc(n/2): n values for an odd n, one more for an even one (the centre value
+// alone for 0 and -1), none for n of -2 or below or a resolution that is not above 0.
 BinWindow MakeBinWindow(double widthHz, double resolutionHz, int64_t displayWidth, double frequencyKHz,
                         double channelKHz);
 

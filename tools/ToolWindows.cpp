@@ -1,11 +1,13 @@
 #include "tools/ToolWindows.h"
 
+#include "tools/FrequencyListTools.h"
 #include "tools/ProcessDirectToCsv.h"
 #include "tools/WindowCombineFftFiles.h"
 
 void RegisterToolWindows()
 {
     // Frequency lists and the signal-strength CSV
+    RegisterFrequencyListTools();
 
     // The signal and noise graph
 

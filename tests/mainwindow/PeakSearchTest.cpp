@@ -30,7 +30,29 @@ TEST(BinWindow, SpansTheWidthAroundTheChosenValue)
     }
 }
 
-TEST(BinWindow, IsEmptyForANegativeWidthOrNoResolution)
+TEST(BinWindow, FollowsTheWholeValueCountDownToNegativeWidths)
+{
+    // Resolution 1 Hz, so the width is n itself; the last column is the window's size.
+    struct Case {
+        double n;
+        int64_t first, last, size;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1},    {1, 0, 0, 1},     {2, -1, 1, 3},   {3, -1, 1, 3},     {20, -10, 10, 21},
+        {21, -10, 10, 21}, {-1, 0, 0, 1},  {-2, 1, -1, 0},  {-1.9, 0, 0, 1},  {-21, 10, -10, 0},
+    };
+    for (const Case& c : cases) {
+        const BinWindow w = MakeBinWindow(c.n, 1, 1024, 531, 531);
+        EXPECT_EQ(w.first, c.first) << c.n;
+        EXPECT_EQ(w.last, c.last) << c.n;
+        EXPECT_EQ(w.Size(), c.size) << c.n;
+        EXPECT_EQ(w.centre, 512) << c.n;
+    }
+    // -0.5 Hz at 200 Hz over 1024 values is n = -2.56, truncated to -2: nothing to read.
+    EXPECT_TRUE(MakeBinWindow(-0.5, 200.0 / 1024, 1024, 531, 531).Empty());
+}
+
+TEST(BinWindow, IsEmptyForAWidthOfTwoValuesBelowZeroOrNoResolution)
 {
     EXPECT_TRUE(MakeBinWindow(-4, 0.2, 1024, 531, 531).Empty());
     EXPECT_TRUE(MakeBinWindow(4, 0, 1024, 531, 531).Empty());

@@ -1,0 +1,112 @@
+#include "tools/FrequencyListFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class FrequencyList : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FrequencyList, ReadsEveryLineAsANumberWhateverItsLineEnd)
+{
+    struct Case {
+        QByteArray bytes;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"999.0000\n531.5000\n", {999, 531.5}},
+        {"999.0000\n531.5000", {999, 531.5}},           // no line end after the last line
+        {"999\r\n\r\n531.5\r\n", {999, 0, 531.5}},      // a blank line reads 0 in its place
+        {"heading\n 600 \n600 kHz\n1,5\n", {0, 600, 600, 1}},
+    };
+    for (const Case& c : cases) {
+        const auto values = ReadFrequencyList(Write("list.txt", c.bytes));
+        ASSERT_TRUE(values) << c.bytes.constData();
+        EXPECT_EQ(*values, c.values) << c.bytes.constData();
+    }
+}
+
+TEST_F(FrequencyList, TheStartKeepsOnlyValuesStrictlyInsideItsRange)
+{
+    const auto values = ReadFrequencyList(Write("edges.txt", "100\n100.0001\n\n29999.9999\n30000\n531\n531\n-600\n"));
+    ASSERT_TRUE(values);
+    EXPECT_EQ(FrequenciesInRange(*values), (std::vector<double>{100.0001, 29999.9999, 531, 531}));
+}
+
+TEST_F(FrequencyList, OnlyARegularFileIsRead)
+{
+    EXPECT_FALSE(ReadFrequencyList(dir.filePath("missing.txt")));
+    EXPECT_FALSE(ReadFrequencyList(dir.path()));
+    // A FIFO with no writer would block the reader for good.
+    const QString fifo = dir.filePath("fifo.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(ReadFrequencyList(fifo));
+}
+
+TEST_F(FrequencyList, WritesEachRowWithItsLineEndAndReadsItBack)
+{
+    const QString path = dir.filePath("out.txt");
+    ASSERT_TRUE(WriteFrequencyList(path, {}));
+    EXPECT_EQ(Bytes(path), QByteArray());
+    ASSERT_TRUE(WriteFrequencyList(path, {FrequencyListRowText(999), FrequencyListRowText(531.5),
+                                          FrequencyListRowText(0.25), "edited"}));
+    EXPECT_EQ(Bytes(path), QByteArray("999.0000\n531.5000\n.2500\nedited\n"));
+    EXPECT_EQ(*ReadFrequencyList(path), (std::vector<double>{999, 531.5, 0.25, 0}));
+    // A shorter list leaves nothing of the longer one.
+    ASSERT_TRUE(WriteFrequencyList(path, {"12345.6789"}));
+    EXPECT_EQ(Bytes(path), QByteArray("12345.6789\n"));
+}
+
+TEST_F(FrequencyList, TheUsersDecimalMarkIsWrittenAndRead)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(FrequencyListRowText(531.5), "531,5000");
+    const auto values = ReadFrequencyList(Write("de.txt", "531,5000\n531.5\n"));
+    EXPECT_EQ(*values, (std::vector<double>{531.5, 531}));
+}
+
+TEST_F(FrequencyList, AFailedWriteKeepsTheOldFile)
+{
+    const QString path = Write("kept.txt", "999.0000\n");
+    // A path below a file cannot be created.
+    EXPECT_FALSE(WriteFrequencyList(path + "/sub.txt", {"1"}));
+    EXPECT_EQ(Bytes(path), QByteArray("999.0000\n"));
+    EXPECT_EQ(CouldNotWriteMessage(dir.filePath("a/b/list.txt")),
+              "Could not write list.txt, perhaps it is open in another application?");
+}
+
+TEST_F(FrequencyList, SortingRewritesEveryRowInThePatternInAscendingOrder)
+{
+    EXPECT_EQ(SortedFrequencyRows({"999.0000", "531.5000", "no number", "531.5"}),
+              (QStringList{".0000", "531.5000", "531.5000", "999.0000"}));
+    EXPECT_EQ(SortedFrequencyRows({}), QStringList());
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "tools/FrequencyListFile.h"
+
+#include "platform/FileReference.h"
+#include "platform/LineEnd.h"
+#include "platform/Numbers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTextStream>
+#include <algorithm>
+
+QString FrequencyListRowText(double kHz)
+{
+    const QString mark = QLocale().decimalPoint();
+    return FormatNumber(kHz, QStringLiteral("####.0000"), mark.isEmpty() ? QChar(u'.') : mark.front());
+}
+
+std::optional<std::vector<double>> ReadFrequencyList(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QTextStream in(&file);
+    std::vector<double> values;
+    // readLine takes "\n", "\r\n" and "\r" alike, and a last line without its end.
+    while (!in.atEnd())
+        values.push_back(LocaleNumber(in.readLine()));
+    return values;
+}
+
+std::vector<double> FrequenciesInRange(const std::vector<double>& values)
+{
+    std::vector<double> kept;
+    std::copy_if(values.begin(), values.end(), std::back_inserter(kept),
+                 [](double kHz) { return kHz > 100 && kHz < 30000; });
+    return kept;
+}
+
+bool WriteFrequencyList(const QString& path, const QStringList& rows)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& row : rows) {
+        const QByteArray bytes = (row + kLineEnd).toUtf8();
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+QStringList SortedFrequencyRows(const QStringList& rows)
+{
+    std::vector<double> values;
+    values.reserve(size_t(rows.size()));
+    for (const QString& row : rows)
+        values.push_back(LocaleNumber(row));
+    std::sort(values.begin(), values.end());
+    QStringList sorted;
+    for (double v : values)
+        sorted << FrequencyListRowText(v);
+    return sorted;
+}
+
+QString CouldNotWriteMessage(const QString& path)
+{
+    return QStringLiteral("Could not write ") + FileReference(path).Name()
+           + QStringLiteral(", perhaps it is open in another application?");
+}

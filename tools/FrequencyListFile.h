@@ -1,0 +1,28 @@
+// The frequency list file: plain text, one frequency in kHz per line, each line ended. Rows the
+// program makes read "####.0000" with the user's decimal mark; rows the user typed stay as typed.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// A frequency as a list row: "####.0000" with the locale's decimal mark.
+QString FrequencyListRowText(double kHz);
+
+// Every line's number, in file order, a line without one giving 0. Nothing when the path is not
+// a regular file (a FIFO or a device would never end) or cannot be opened.
+std::optional<std::vector<double>> ReadFrequencyList(const QString& path);
+
+// The Generate CSV File tool's range: above 100 and below 30000 kHz, order and repeats kept.
+std::vector<double> FrequenciesInRange(const std::vector<double>& values);
+
+// Replaces the file with the rows, each followed by the line end. The old file stays whole
+// unless every byte of the new one was written; false then.
+bool WriteFrequencyList(const QString& path, const QStringList& rows);
+
+// The rows read as numbers, ascending, each in the row pattern.
+QStringList SortedFrequencyRows(const QStringList& rows);
+
+// "Could not write NAME, perhaps it is open in another application?"
+QString CouldNotWriteMessage(const QString& path);
