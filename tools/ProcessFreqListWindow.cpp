@@ -47,8 +47,8 @@ TunedChannel ShownChannelOf(const MainWindow& window)
     channel.displayFreqWidth = window.theReadDataThread->DisplayFreqWidth;
     channel.displayWidth = double(window.theReadDataThread->displayWidth);
     channel.frequency = record->frequency;
-    if (record->dbBuf.Size() > 0)
-        channel.dbBuf = SharedBlock(record, &record->dbBuf);
+    if (record->dbBuf->Size() > 0)
+        channel.dbBuf = record->dbBuf;
     return channel;
 }
 
@@ -60,7 +60,7 @@ RunSource RunSourceOf(const MainWindow& window)
         return source;
     source.shown = ShownChannelOf(window);
     source.shown.dbBuf.reset();
-    source.timestamps = std::make_shared<const MemoryBlock>(window.timestamps);
+    source.timestamps = window.timestamps;
     source.timestampsLength = window.timestampsLength;
     source.nLines = window.nLines;
     return source;

@@ -106,9 +106,13 @@ std::optional<QString> SignalStrengthRun::ProcessFrequency(double frequency, con
                                .arg(graphFreq).arg(centerFrequency).arg(freqOffset).arg(centerBin)
                                .arg(firstGraphBin).arg(lastGraphBin));
     // The start's line count holds, whatever the waterfall tuned since holds: the ends clamp.
-    const WaterfallLevels levels(*dbBuf, width, nLines);
+    const WaterfallLevels levels(**dbBuf, width, nLines);
     double* column = dbMemoryBlock.data() + size_t(stateItemNum) * size_t(nLines);
-    for (int64_t i = 0; i < nLines; ++i)
+    LinePeakScan scan(levels, window);
+    int64_t i = 0;
+    for (; i < levels.Lines(); ++i)
+        column[i] = scan.Next();
+    for (; i < nLines; ++i)
         column[i] = LinePeak(levels, i, window);
     return std::nullopt;
 }
@@ -161,8 +165,4 @@ SignalStrengthRun::Tick SignalStrengthRun::Step(RunTuner& tuner, const QString& 
     return tick;
 }
 
-LineTimes SignalStrengthRun::Times() const
-{
-    static const MemoryBlock kNone;
-    return LineTimes(timestamps ? *timestamps : kNone, timestampsLength);
-}
+LineTimes SignalStrengthRun::Times() const { return LineTimes(*timestamps, timestampsLength); }

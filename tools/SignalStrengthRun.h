@@ -4,30 +4,27 @@
 #pragma once
 
 #include "mainwindow/LoadedWaterfall.h"
-#include "platform/MemoryBlock.h"
+#include "platform/SharedMemoryBlock.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
-
-using SharedBlock = std::shared_ptr<const MemoryBlock>;
 
 // The channel the main window shows, as a run takes it.
 struct TunedChannel {
     double displayFreqWidth = 0; // Hz covered by a line
     double displayWidth = 0;     // values per line
     double frequency = 0;        // kHz
-    SharedBlock dbBuf;           // its whole loaded waterfall; nullptr until loaded
+    std::optional<SharedMemoryBlock> dbBuf; // its whole loaded waterfall; none until loaded
 };
 
 // What the start reads of the main window.
 struct RunSource {
     bool fileOpen = false; // a processing-thread object and a channel shown
     TunedChannel shown;
-    SharedBlock timestamps; // big-endian UInt32 per line
+    SharedMemoryBlock timestamps; // big-endian UInt32 per line
     int64_t timestampsLength = 0;
     int64_t nLines = 0;
 };
@@ -81,14 +78,14 @@ public:
     double displayFreqWidth = 0;    // Hz
     double displayWidth = 0;
     double centerFrequency = 0;     // kHz
-    SharedBlock dbBuf;              // the waterfall this run last tuned
+    std::optional<SharedMemoryBlock> dbBuf; // the waterfall this run last tuned
     double frequencyResolution = 0; // Hz per value
     double graphFreq = 0;           // kHz
     double freqOffset = 0;          // Hz
     int64_t centerBin = 0;
     int64_t stateItemNum = 0;
     int64_t mainWindowkHz = 0;
-    SharedBlock timestamps;
+    SharedMemoryBlock timestamps;
     int64_t timestampsLength = 0;
     std::vector<double> dbMemoryBlock; // nLines per frequency, frequency-major
     int64_t nLines = 0;

@@ -15,22 +15,22 @@ constexpr int64_t kWidth = 1024;
 constexpr int64_t kLines = 3;
 
 // A channel whose every value on line j is level(j) dB.
-SharedBlock Levels(const std::vector<double>& perLine)
+std::optional<SharedMemoryBlock> Levels(const std::vector<double>& perLine)
 {
-    auto block = std::make_shared<MemoryBlock>(size_t(kWidth) * perLine.size() * 2);
+    MemoryBlock block(size_t(kWidth) * perLine.size() * 2);
     for (size_t j = 0; j < perLine.size(); ++j)
         for (int64_t i = 0; i < kWidth; ++i)
-            byteorder::store<int16_t>(block->Data() + 2 * (j * kWidth + i), int16_t(perLine[j] * 128), true);
-    return block;
+            byteorder::store<int16_t>(block.Data() + 2 * (j * kWidth + i), int16_t(perLine[j] * 128), true);
+    return SharedMemoryBlock(block);
 }
 
-SharedBlock Times(const std::vector<uint32_t>& times)
+SharedMemoryBlock Times(const std::vector<uint32_t>& times)
 {
-    auto block = std::make_shared<MemoryBlock>(times.size() * 4);
-    block->LittleEndian = false;
+    MemoryBlock block(times.size() * 4);
+    block.LittleEndian = false;
     for (size_t i = 0; i < times.size(); ++i)
-        byteorder::store<uint32_t>(block->Data() + 4 * i, times[i], false);
-    return block;
+        byteorder::store<uint32_t>(block.Data() + 4 * i, times[i], false);
+    return SharedMemoryBlock(block);
 }
 
 // The main window's Channels menu and channel selection, as a run's ticks see them. Like the
@@ -41,7 +41,7 @@ public:
     struct Channel {
         QString caption;
         double kHz;
-        SharedBlock levels;
+        std::optional<SharedMemoryBlock> levels;
     };
     explicit FakeTuner(std::vector<Channel> channels) : channels_(std::move(channels)), loaded_(channels_.size()) {}
 
@@ -55,8 +55,8 @@ public:
         if (shown >= 0 && shown != index)
             loaded_[size_t(shown)].reset();
         shown = index;
-        const SharedBlock& file = channels_[size_t(index)].levels;
-        loaded_[size_t(index)] = file ? std::make_shared<MemoryBlock>(*file) : nullptr;
+        const auto& file = channels_[size_t(index)].levels;
+        loaded_[size_t(index)] = file ? std::optional(SharedMemoryBlock(**file)) : std::nullopt;
         selected.push_back(index);
     }
     TunedChannel ShownChannel() override
@@ -70,7 +70,7 @@ public:
 
 private:
     std::vector<Channel> channels_;
-    std::vector<SharedBlock> loaded_;
+    std::vector<std::optional<SharedMemoryBlock>> loaded_;
 };
 
 class SignalStrength : public ::testing::Test {
@@ -83,7 +83,7 @@ protected:
     {
         RunSource source;
         source.fileOpen = true;
-        source.shown = {FakeTuner::kFreqWidth, double(kWidth), 530, nullptr};
+        source.shown = {FakeTuner::kFreqWidth, double(kWidth), 530, std::nullopt};
         source.timestamps = Times({1700000000, 1700000001, 1700000002});
         source.timestampsLength = 3;
         source.nLines = kLines;
@@ -234,7 +234,7 @@ TEST_F(SignalStrength, TheWidthGivesTheBinWindowAndItsLabel)
 
 TEST_F(SignalStrength, AChannelWithoutDataIsReportedAndLeftAtZero)
 {
-    FakeTuner tuner({{"530 kHz", 530, nullptr}});
+    FakeTuner tuner({{"530 kHz", 530, std::nullopt}});
     Start({529.6});
     rows.clear();
     RunToEnd(tuner);
