@@ -4,32 +4,14 @@
 #include "platform/LineEnd.h"
 #include "platform/Numbers.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <QTextStream>
 #include <algorithm>
 
 QString FrequencyListRowText(double kHz)
 {
     const QString mark = QLocale().decimalPoint();
     return FormatNumber(kHz, QStringLiteral("####.0000"), mark.isEmpty() ? QChar(u'.') : mark.front());
-}
-
-std::optional<std::vector<double>> ReadFrequencyList(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QTextStream in(&file);
-    std::vector<double> values;
-    // readLine takes "\n", "\r\n" and "\r" alike, and a last line without its end.
-    while (!in.atEnd())
-        values.push_back(LocaleNumber(in.readLine()));
-    return values;
 }
 
 std::vector<double> FrequenciesInRange(const std::vector<double>& values)

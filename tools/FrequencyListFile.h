@@ -4,16 +4,13 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 // A frequency as a list row: "####.0000" with the locale's decimal mark.
 QString FrequencyListRowText(double kHz);
 
-// Every line's number, in file order, a line without one giving 0. Nothing when the path is not
-// a regular file (a FIFO or a device would never end) or cannot be opened.
-std::optional<std::vector<double>> ReadFrequencyList(const QString& path);
-
+// Reading a list file is ReadFrequencyList (processing/DirectCsvRules.h), shared with the
+// direct run.
 // The Generate CSV File tool's range: above 100 and below 30000 kHz, order and repeats kept.
 std::vector<double> FrequenciesInRange(const std::vector<double>& values);
 

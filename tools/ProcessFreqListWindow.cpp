@@ -8,6 +8,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
+#include "processing/DirectCsvRules.h"
 #include "tools/FrequencyListFile.h"
 #include "tools/SignalStrengthCsv.h"
 

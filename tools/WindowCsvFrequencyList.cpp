@@ -7,6 +7,7 @@
 #include "mainwindow/AnchoredLayout.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
+#include "processing/DirectCsvRules.h"
 #include "tools/FrequencyListFile.h"
 
 #include <QAction>

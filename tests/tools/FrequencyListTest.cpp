@@ -1,3 +1,4 @@
+#include "processing/DirectCsvRules.h"
 #include "tools/FrequencyListFile.h"
 
 #include <QDir>
