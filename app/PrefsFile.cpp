@@ -181,7 +181,8 @@ void WritePrefsRecords(BinaryStream& out, const StoredSettings& s, const RecentI
     out.WriteInt32(0);
     out.WriteDouble(s.prefsGraphingBinsWidthHz);
     out.WritePString(s.prefsMonitorDirectory);
-    out.WriteUInt32(Low32(s.prefsMonitorTime));
+    // A typed negative settle time would come back as a wait of years.
+    out.WriteUInt32(uint32_t(std::clamp<int64_t>(s.prefsMonitorTime, 0, UINT32_MAX)));
     out.WriteBoolean(s.prefsDeleteFileAfterProcessing);
     out.WriteBoolean(s.prefsProcessDropOutsidePassband);
     out.WriteUInt32(Low32(s.prefsDataOffset));

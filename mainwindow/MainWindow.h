@@ -15,6 +15,7 @@
 #include "fftfile/VirtualVolume.h"
 #include "mainwindow/AnimatedGif.h"
 #include "mainwindow/LoadedWaterfall.h"
+#include "mainwindow/RunRequest.h"
 #include "mainwindow/WaterfallPainter.h"
 #include "mainwindow/WaterfallPicture.h"
 #include "platform/FileReference.h"
@@ -116,11 +117,13 @@ public:
     // channel file per channel inside the first recording's band, then the worker and the
     // 100 ms poll. Returns silently for an invalid output file or parameters no run can use;
     // refuses with a message a second run while one is active, and an output file that is a
-    // listed recording or the open FFT file. channel is the I/Q pair, 1 or 2.
-    void StartProcessing(const FileReference& outputFile, const QStringList& recordings, int64_t displayWidth,
+    // listed recording or the open FFT file. channel is the I/Q pair, 1 or 2. True when the
+    // run is under way. Only the directory watcher's run (forWatcher) goes on with the
+    // recordings queued to it after its own.
+    bool StartProcessing(const FileReference& outputFile, const QStringList& recordings, int64_t displayWidth,
                          double freqWidthHz, int64_t fftSize, bool use9kHz, bool use10kHz, bool useCustom,
                          const std::vector<double>& customFreqs, bool useNdb, int64_t speedup, int64_t divide,
-                         int64_t channel);
+                         int64_t channel, bool forWatcher = false);
     // Why a run may not write outputFile: it is one of the recordings or the open FFT file
     // (canonical paths); "" when it may. The setup dialog asks before it hands a run over.
     QString RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const;
@@ -130,6 +133,13 @@ public:
     bool RunInProgress() const { return activeRun_ != nullptr; }
     // The FFT file a run is writing (invalid when none), whichever file the window shows.
     FileReference RunOutputFile() const { return activeRun_ ? activeRun_->outputFile : FileReference(); }
+    // Opens the directory watcher (the one open, or a new one) and gives it the run to start
+    // with its first new recording; the I/Q pair is not passed on. Nothing in the program
+    // calls it.
+    void PreStartProcessing(const FileReference& outputFile, const QStringList& recordings, int64_t displayWidth,
+                            double freqWidthHz, int64_t fftSize, bool use9kHz, bool use10kHz, bool useCustom,
+                            const std::vector<double>& customFreqs, bool useNdb, int64_t speedup, int64_t divide,
+                            int64_t channel);
     // The 100 ms poll of a run, and the end-of-run work it runs once.
     void CheckThreadTimer_Action();
     void DoDoneProcessing();
@@ -162,6 +172,8 @@ public:
     // "ProcessFreqListWindow", "WindowCombineFftFiles". A handler whose window is not
     // registered does nothing.
     static void SetWindowOpener(const QString& windowName, std::function<void()> show);
+    // The same for a window that is handed a run as it is shown ("AutoProcessWindow").
+    static void SetRunWindowOpener(const QString& windowName, std::function<void(const RunRequest&)> show);
 
     // ---- Timers (MainWindowTimers.cpp) ---------------------------------------------------
     void Timer1_Action();

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QHash>
+#include <QLabel>
 
 namespace {
 
@@ -24,6 +25,12 @@ void ShowWindow(const QString& windowName)
         (*it)();
 }
 
+QHash<QString, std::function<void(const RunRequest&)>>& RunWindowOpeners()
+{
+    static QHash<QString, std::function<void(const RunRequest&)>> openers;
+    return openers;
+}
+
 QAction* MenuItem(const char* name)
 {
     QAction* item = MainMenuBar::Shared().Lookup(QString::fromLatin1(name));
@@ -37,6 +44,24 @@ QAction* MenuItem(const char* name)
 void MainWindow::SetWindowOpener(const QString& windowName, std::function<void()> show)
 {
     WindowOpeners().insert(windowName, std::move(show));
+}
+
+void MainWindow::SetRunWindowOpener(const QString& windowName, std::function<void(const RunRequest&)> show)
+{
+    RunWindowOpeners().insert(windowName, std::move(show));
+}
+
+void MainWindow::PreStartProcessing(const FileReference& outputFile, const QStringList& recordings,
+                                    int64_t displayWidth, double freqWidthHz, int64_t fftSize, bool use9kHz,
+                                    bool use10kHz, bool useCustom, const std::vector<double>& customFreqs,
+                                    bool useNdb, int64_t speedup, int64_t divide, int64_t /*channel*/)
+{
+    remainingTimeLabel_->setText(QStringLiteral("0% completed"));
+    const RunRequest run{outputFile, recordings, displayWidth, freqWidthHz, fftSize, use9kHz, use10kHz,
+                         useCustom, customFreqs, useNdb, speedup, divide};
+    if (const auto it = RunWindowOpeners().constFind(QStringLiteral("AutoProcessWindow"));
+        it != RunWindowOpeners().constEnd() && *it)
+        (*it)(run);
 }
 
 void MainWindow::AddMenuHandlers()

@@ -78,17 +78,17 @@ QString MainWindow::RefusedOutputMessage(const FileReference& outputFile, const 
     return {};
 }
 
-void MainWindow::StartProcessing(const FileReference& outputFile, const QStringList& recordings,
+bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringList& recordings,
                                  int64_t displayWidth, double freqWidthHz, int64_t fftSize, bool use9kHz,
                                  bool use10kHz, bool useCustom, const std::vector<double>& customFreqs, bool useNdb,
-                                 int64_t speedup, int64_t divide, int64_t channel)
+                                 int64_t speedup, int64_t divide, int64_t channel, bool forWatcher)
 {
     if (!outputFile.IsValid() || !UsableRunParameters(displayWidth, freqWidthHz, fftSize, speedup, divide))
-        return;
+        return false;
     App& app = TheApp();
     if (RunInProgress() || !app.runFlags.TryClaimRun()) {
         ShowMessage(app.runFlags.RunActiveMessage());
-        return;
+        return false;
     }
     // Every way out that does not leave a worker running gives the claim back.
     auto releaseClaim = qScopeGuard([this] {
@@ -97,7 +97,7 @@ void MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     });
     if (const QString refused = RefusedOutputMessage(outputFile, recordings); !refused.isEmpty()) {
         ShowMessage(refused);
-        return;
+        return false;
     }
 
     if (useCustom)
@@ -118,6 +118,7 @@ void MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     thread->speedupValue = speedup;
     thread->divideValue = divide;
     thread->iqChannelNum = channel == 2 ? 1 : 0;
+    thread->waitsForQueuedRecordings = forWatcher;
     theReadDataThread = thread;
 
     NotesWindow::MainWindowLetsGo(fVirtualVolume);
@@ -127,7 +128,7 @@ void MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     fVirtualVolume = VirtualVolume::Create(outputFile.NativePath());
     if (!fVirtualVolume) {
         ShowMessage(QStringLiteral("Unable to create FFT file ") + outputFile.Name());
-        return;
+        return false;
     }
     WriteIqFiles(*fVirtualVolume, recordings);
     thread->timestampStream = TimestampFile::Create(*fVirtualVolume, freqWidthHz, displayWidth);
@@ -138,6 +139,7 @@ void MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     app.alreadyProcessedIQFiles = true;
     checkThreadTimer_->start();
     ShowRunProgressControls(true);
+    return true;
 }
 
 void MainWindow::WriteIqFiles(VirtualVolume& volume, const QStringList& recordings)

@@ -72,6 +72,9 @@ void ReadDataThread::ProcessFile(const QString& file)
     rec.settings.prefsDataOffset = settings_.prefsDataOffset;
     rec.settings.prefsUtcOffset = settings_.prefsUtcOffset;
     rec.settings.prefsBandwidthPercent = settings_.prefsBandwidthPercent;
+    // What the delete step compares with: the recording as it was when the run opened it.
+    const uint64_t openedLength = uint64_t(std::max<qint64>(info.size(), 0));
+    const QDateTime openedModified = info.lastModified();
     rec.OpenFile(file);
 
     if (!PrepareRecording(rec)) {
@@ -90,6 +93,8 @@ void ReadDataThread::ProcessFile(const QString& file)
                  "the FFT set-up");
     streamStarted_ = true;
     displayCenterFreq.store(1230000.0);
+    if (recordingOpened)
+        recordingOpened(file);
 
     const uint64_t dataStart = rec.ReadStream->Position();
     WriteGapLines(start, delta);
@@ -100,11 +105,27 @@ void ReadDataThread::ProcessFile(const QString& file)
     carryEnd_ = start + double((length - std::min(dataStart, length)) / frameBytes) / rate;
 
     // Only a recording read to its end, without a stop, is deleted.
-    if (settings_.prefsDeleteFileAfterProcessing && completed && !rec.readerName.isEmpty()) {
+    if (settings_.prefsDeleteFileAfterProcessing && completed && MayDeleteRecording(rec, openedLength, openedModified)) {
         rec.CloseFile();
         rec.ReadStream.reset();
         QFile::remove(file); // a recording that cannot be deleted stays, and the run goes on
     }
+}
+
+// A recognised recording that held all the data its header gives, and that nobody wrote to
+// while the run read it: one still being written, or cut short, keeps what the run missed.
+bool ReadDataThread::MayDeleteRecording(const RecordingFileClass& rec, uint64_t openedLength,
+                                        const QDateTime& openedModified) const
+{
+    if (rec.readerName.isEmpty() || !rec.ReadStream || !rec.ReadStream->IsOpen())
+        return false;
+    const QFileInfo now(rec.theFIle.value_or(QString()));
+    if (!now.exists() || uint64_t(std::max<qint64>(now.size(), 0)) != openedLength
+        || now.lastModified() != openedModified || rec.ReadStream->Length() != openedLength)
+        return false;
+    // Readers count the header's data length from their data start or from earlier (a WAV
+    // data chunk before an auxiliary one, the whole file): either way the file must hold it.
+    return openedLength > rec.dataStartPositon && openedLength >= rec.data_len;
 }
 
 bool ReadDataThread::PrepareRecording(RecordingFileClass& rec)

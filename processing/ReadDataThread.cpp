@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <stdexcept>
 
 ReadDataThread::ReadDataThread() = default;
@@ -53,6 +52,8 @@ void ReadDataThread::Init(RunFlags& flags, const ProcessingSettings& settings,
     numberOfFiles = int64_t(filesToOpen.size()) - 1;
     dbBuf.assign(size_t(displayWidth), 0);
 
+    if (waitsForQueuedRecordings)
+        flags.OpenQueue();
     started_ = true;
     running_.store(true, std::memory_order_release);
     worker_ = std::thread([this] { Run(); });
@@ -116,15 +117,13 @@ void ReadDataThread::WalkRecordings()
 
 void ReadDataThread::ServeQueuedRecordings()
 {
-    std::deque<QString> queue;
-    while (flags_->autoProcessWindowOpen.load() && !Aborted()) {
-        for (const QString& file : flags_->TakeNewFiles())
-            queue.push_back(file);
-        if (queue.empty()) {
+    if (!waitsForQueuedRecordings)
+        return;
+    while (flags_->autoProcessWindowOpen.load() && flags_->QueueOpen() && !Aborted()) {
+        const QString file = flags_->TakeNewFile();
+        if (file.isEmpty()) {
             flags_->SetMessage(QStringLiteral("Waiting..."));
         } else {
-            const QString file = queue.front();
-            queue.pop_front();
             flags_->SetMessage("Processing " + QFileInfo(file).fileName());
             ProcessFile(file);
         }
@@ -156,6 +155,9 @@ void ReadDataThread::EndRun()
                 runError_ = std::current_exception();
         }
     };
+    // The watcher learns at its next recording that no run takes them any more.
+    if (waitsForQueuedRecordings)
+        flags_->CloseQueue();
     if (runs_)
         runs_->DropCarry();
     for (const auto& channel : theFrequencies) {

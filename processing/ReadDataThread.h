@@ -16,12 +16,14 @@
 #include "processing/RunBuffer.h"
 #include "recording/RecordingFileClass.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +53,11 @@ public:
     std::unique_ptr<BinaryStream> timestampStream; // on "TIMESTAMP.DAT", after its header
     uint64_t totalNumberOfLines = 0;      // the run's estimate, gap lines not counted
     int64_t numberOfFiles = 0;            // last index of filesToOpen, set by Init
+    // The directory watcher's run: after its own recordings it serves the watcher's queue
+    // for as long as the watcher is open. Any other run ends after its own recordings.
+    bool waitsForQueuedRecordings = false;
+    // Tests only: called on the worker once a recording is open, before its lines are read.
+    std::function<void(const QString& file)> recordingOpened;
 
     // Centre in Hz of the channel being rendered (run) or shown (viewer).
     std::atomic<double> displayCenterFreq{0};
@@ -88,6 +95,7 @@ private:
     void ServeQueuedRecordings();
     void EndRun();
     void ProcessFile(const QString& file);
+    bool MayDeleteRecording(const RecordingFileClass& rec, uint64_t openedLength, const QDateTime& openedModified) const;
 
     // Per-recording steps.
     bool PrepareRecording(RecordingFileClass& rec);

@@ -21,17 +21,41 @@ struct RunFlags {
     }
 
     // The directory watcher's hand-over: recordings waiting to be processed, and its message.
-    void QueueNewFile(const QString& path)
+    // The queue takes recordings only while the run the watcher started can still serve
+    // them: that run opens it as it starts and closes it as it stops waiting; closing the
+    // watcher closes it too. Closing drops what is left, so no later run takes it.
+    void OpenQueue()
     {
         std::lock_guard lock(mutex_);
-        autoProcessNewFiles_.append(path);
+        queueOpen_ = true;
     }
-    QStringList TakeNewFiles()
+    QStringList CloseQueue()
     {
         std::lock_guard lock(mutex_);
-        QStringList out;
-        out.swap(autoProcessNewFiles_);
-        return out;
+        queueOpen_ = false;
+        QStringList dropped;
+        dropped.swap(autoProcessNewFiles_);
+        return dropped;
+    }
+    bool QueueOpen() const
+    {
+        std::lock_guard lock(mutex_);
+        return queueOpen_;
+    }
+    // False, and nothing queued, while no run serves the queue.
+    bool QueueNewFile(const QString& path)
+    {
+        std::lock_guard lock(mutex_);
+        if (!queueOpen_)
+            return false;
+        autoProcessNewFiles_.append(path);
+        return true;
+    }
+    // The oldest queued recording; "" when none waits.
+    QString TakeNewFile()
+    {
+        std::lock_guard lock(mutex_);
+        return autoProcessNewFiles_.isEmpty() ? QString() : autoProcessNewFiles_.takeFirst();
     }
     void SetMessage(const QString& text)
     {
@@ -76,5 +100,6 @@ private:
     std::atomic<bool> directRun_{false};
     mutable std::mutex mutex_;
     QStringList autoProcessNewFiles_;
+    bool queueOpen_ = false;
     QString autoProcessMessage_;
 };

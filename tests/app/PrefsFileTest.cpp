@@ -133,6 +133,10 @@ TEST(PrefsFile, FixUpsOnReading)
          [](auto& s) { EXPECT_EQ(s.prefsSingleTraceWidth, 1); }},
         {"monitor time 3", [](auto& s) { s.prefsMonitorTime = 3; }, [](auto& s) { EXPECT_EQ(s.prefsMonitorTime, 4); }},
         {"monitor time 5", [](auto& s) { s.prefsMonitorTime = 5; }, [](auto& s) { EXPECT_EQ(s.prefsMonitorTime, 5); }},
+        // Stored clamped to 0 .. 4294967295, then raised to 4 on reading.
+        {"monitor time -3", [](auto& s) { s.prefsMonitorTime = -3; }, [](auto& s) { EXPECT_EQ(s.prefsMonitorTime, 4); }},
+        {"monitor time 2^32", [](auto& s) { s.prefsMonitorTime = int64_t(1) << 32; },
+         [](auto& s) { EXPECT_EQ(s.prefsMonitorTime, 4294967295); }},
         {"sliders 0 and 0", [](auto& s) { s.prefsMaxDbSlider = s.prefsMinDbSlider = 0; },
          [](auto& s) { EXPECT_EQ(s.prefsMaxDbSlider, 146); EXPECT_EQ(s.prefsMinDbSlider, 120); }},
         {"sliders 0 and 90", [](auto& s) { s.prefsMaxDbSlider = 0; s.prefsMinDbSlider = 90; },

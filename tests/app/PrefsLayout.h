@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -108,7 +109,7 @@ inline PrefsLayout ExpectedPrefsLayout(const StoredSettings& s, const QStringLis
     L.End("prefsGraphingBinsWidthHz", PREFS_FIELD(prefsGraphingBinsWidthHz));
     L.Short(s.prefsMonitorDirectory);
     L.End("prefsMonitorDirectory", PREFS_FIELD(prefsMonitorDirectory));
-    L.U32(uint32_t(s.prefsMonitorTime));
+    L.U32(uint32_t(std::clamp<int64_t>(s.prefsMonitorTime, 0, UINT32_MAX))); // stored clamped
     L.End("prefsMonitorTime", PREFS_FIELD(prefsMonitorTime));
     L.U8(s.prefsDeleteFileAfterProcessing);
     L.End("prefsDeleteFileAfterProcessing", PREFS_FIELD(prefsDeleteFileAfterProcessing));

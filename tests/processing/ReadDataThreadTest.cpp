@@ -423,9 +423,9 @@ TEST(Processing, StopFlagsEndTheRecordingOrTheRun)
     }
 }
 
-// While the directory watcher's window is open the run goes on with the recordings queued
+// While the directory watcher's window is open its run goes on with the recordings queued
 // to it, in order, and ends once the window closes, or once all files are stopped while it
-// waits.
+// waits. The queue takes recordings only while that run serves it.
 TEST(Processing, QueuedRecordingsAreProcessedWhileTheWatcherIsOpen)
 {
     for (const bool stopWhileWaiting : {false, true}) {
@@ -435,15 +435,19 @@ TEST(Processing, QueuedRecordingsAreProcessedWhileTheWatcherIsOpen)
         WavSpec queued = listed;
         queued.startUnix = kStart + 100;
         RunSpec spec;
+        spec.waitsForQueuedRecordings = true;
         spec.recordings = {fx.WriteWav("listed.wav", listed)};
         const QString queuedPath = fx.WriteWav("queued.wav", queued);
         std::vector<QString> messages;
         spec.beforeStart = [&](VirtualVolume&, RunFlags& flags) {
             flags.autoProcessWindowOpen = true;
-            flags.QueueNewFile(queuedPath);
+            EXPECT_FALSE(flags.QueueNewFile(queuedPath)); // no run serves the queue yet
         };
+        bool queuedOne = false;
         bool requested = false;
         spec.whileRunning = [&](ReadDataThread&, RunFlags& flags) {
+            if (!queuedOne)
+                queuedOne = flags.QueueNewFile(queuedPath);
             const QString m = flags.Message();
             if (messages.empty() || messages.back() != m)
                 messages.push_back(m);
@@ -460,6 +464,7 @@ TEST(Processing, QueuedRecordingsAreProcessedWhileTheWatcherIsOpen)
         RunFlags flags;
         const RunResult r = RunProcessing(fx, spec, flags);
         ASSERT_TRUE(r.done);
+        EXPECT_TRUE(queuedOne);
         EXPECT_FALSE(r.error);
         const double delta = double(kFft) / 48000;
         const auto gap = int64_t((100 - 2 * delta) / delta);
@@ -468,6 +473,63 @@ TEST(Processing, QueuedRecordingsAreProcessedWhileTheWatcherIsOpen)
         EXPECT_EQ(messages.back(), "Waiting...");
         EXPECT_FALSE(flags.shouldStopProcessingCurrentFile.load());
         EXPECT_FALSE(flags.shouldStopProcessingAllFiles.load());
+        // Once the run has ended the queue takes nothing more.
+        EXPECT_FALSE(flags.QueueNewFile(queuedPath));
+    }
+}
+
+// A run that the watcher did not start ends after its own recordings, even while the watcher
+// is open, and never takes the watcher's recordings into its file.
+TEST(Processing, OnlyTheWatchersRunWaitsForQueuedRecordings)
+{
+    RunFixture fx;
+    WavSpec listed;
+    listed.pairs = 2 * kFft;
+    RunSpec spec;
+    spec.recordings = {fx.WriteWav("listed.wav", listed)};
+    spec.beforeStart = [](VirtualVolume&, RunFlags& flags) { flags.autoProcessWindowOpen = true; };
+    bool refused = true;
+    spec.whileRunning = [&](ReadDataThread&, RunFlags& flags) {
+        refused = refused && !flags.QueueNewFile(spec.recordings[0]);
+    };
+    RunFlags flags;
+    const RunResult r = RunProcessing(fx, spec, flags);
+    ASSERT_TRUE(r.done);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(r.times, ExpectedTimes(kStart, double(kFft) / 48000, 2));
+}
+
+// Delete-after takes a recording only when the run read all its header gives and nobody
+// wrote to it meanwhile: one that grows while the run reads it, or that is shorter than its
+// header says, stays. The growing one is appended to while the run holds at its opening.
+TEST(Processing, DeleteAfterLeavesRecordingsThatGrewOrAreCutShort)
+{
+    enum class Change { None, GrowsDuringTheRun, CutShort };
+    for (const Change change : {Change::None, Change::GrowsDuringTheRun, Change::CutShort}) {
+        RunFixture fx;
+        WavSpec wav;
+        wav.pairs = 3 * kFft;
+        const QString path = fx.WriteWav("rec.wav", wav);
+        if (change == Change::CutShort) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.resize(f.size() - qint64(2 * kFft * 4)));
+        }
+        RunSpec spec;
+        spec.settings.prefsDeleteFileAfterProcessing = true;
+        spec.recordings = {path};
+        if (change == Change::GrowsDuringTheRun) {
+            spec.recordingOpened = [](const QString& file) {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::Append));
+                f.write(QByteArray(qsizetype(kFft * 4), '\0'));
+            };
+        }
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done);
+        EXPECT_FALSE(r.error);
+        EXPECT_EQ(QFile::exists(path), change != Change::None) << int(change);
     }
 }
 

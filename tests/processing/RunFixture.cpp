@@ -159,6 +159,8 @@ RunResult RunProcessing(const RunFixture& fixture, const RunSpec& spec, RunFlags
             thread.theFrequencies.push_back(channel);
         }
         thread.filesToOpen = spec.recordings;
+        thread.waitsForQueuedRecordings = spec.waitsForQueuedRecordings;
+        thread.recordingOpened = spec.recordingOpened;
         if (spec.beforeStart)
             spec.beforeStart(*volume, flags);
         thread.Init(flags, spec.settings, volume);

@@ -65,6 +65,10 @@ struct RunSpec {
     ProcessingSettings settings;
     // Called on the test's thread over and over while the run goes.
     std::function<void(ReadDataThread&, RunFlags&)> whileRunning;
+    // The directory watcher's run, which serves the queue after its own recordings.
+    bool waitsForQueuedRecordings = false;
+    // Called on the worker once each recording is open.
+    std::function<void(const QString&)> recordingOpened;
     // Called after the channels are made, before the run starts.
     std::function<void(VirtualVolume&, RunFlags&)> beforeStart;
 };
