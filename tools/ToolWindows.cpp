@@ -18,5 +18,7 @@ void RegisterToolWindows()
     RegisterCombineWindow();
 
     // The directory watcher
+    void RegisterAutoProcessWindow(); // tools/AutoProcessWindow.h
+    RegisterAutoProcessWindow();
 
 }

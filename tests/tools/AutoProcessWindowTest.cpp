@@ -1,0 +1,247 @@
+// The directory watcher window, opened the only way the program has, through
+// MainWindow::PreStartProcessing, with the real main window, processing thread and signal
+// library, and both timers running with shortened periods.
+#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "app/App.h"
+#include "fftfile/ChannelFile.h"
+#include "fftfile/TimestampFile.h"
+#include "fftfile/VirtualVolume.h"
+#include "mainwindow/ChannelFileNames.h"
+#include "tests/support/AppTestEnvironment.h"
+#include "tools/AutoProcessWindow.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+constexpr int64_t kStart = 1700000000;
+
+App& TheApp() { return *App::Instance(); }
+
+QStringList LogRows(const AutoProcessWindow* window)
+{
+    QStringList rows;
+    for (int i = 0; i < window->Listbox1()->count(); ++i)
+        rows << window->Listbox1()->item(i)->text();
+    return rows;
+}
+
+// Opens the watcher on folder through the main window, as the program would.
+AutoProcessWindow* OpenWatcher(MainWindow* main, const QString& folder, const QString& output)
+{
+    TheApp().prefsMonitorDirectory = folder;
+    main->PreStartProcessing(FileReference(output), {"/not/used.wav"}, 200, 200, 4096, true, true, false, {}, false, 1,
+                             1, 2);
+    return AutoProcessWindow::Existing();
+}
+
+class WatcherWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterAutoProcessWindow();
+        AutoProcessWindow::SetTimerPeriodsForTests(20, 40);
+        TheApp().prefsMonitorTime = 2;
+        TheApp().prefsDeleteFileAfterProcessing = false;
+        main_ = FreshMainWindow();
+    }
+    void TearDown() override
+    {
+        if (AutoProcessWindow* window = AutoProcessWindow::Existing())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(WaitForRunEnd(main_));
+        AutoProcessWindow::SetTimerPeriodsForTests(0, 0);
+        TheApp().prefsDeleteFileAfterProcessing = false;
+    }
+    MainWindow* main_ = nullptr;
+};
+
+// The window as it opens: its size, title and hidden buttons, the log of the start of the
+// watch then "Waiting...", the settle time shown unchanged, both timers running.
+TEST_F(WatcherWindow, OpensThroughPreStartProcessingAndWatches)
+{
+    FixtureDir folder;
+    folder.Write("present.wav", "x");
+    FixtureDir elsewhere;
+    TheApp().prefsMonitorTime = -3;
+    AutoProcessWindow* window = OpenWatcher(main_, QFileInfo(folder.Path("present.wav")).path(), elsewhere.Path("o.fft"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "Auto Process I/Q Files");
+    EXPECT_EQ(window->size(), QSize(700, 400));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->PushButtonFirstFile()->isVisible());
+    EXPECT_FALSE(window->PushButtonAddFile()->isVisible());
+    EXPECT_TRUE(window->PushButtonFirstFile()->isEnabled());
+    EXPECT_FALSE(window->PushButtonAddFile()->isEnabled());
+    EXPECT_EQ(LogRows(window), (QStringList{"Found 1 files to ignore", "Waiting..."}));
+    EXPECT_EQ(window->TextFieldSecsToWait()->text(), "-3");
+    EXPECT_EQ(TheApp().prefsMonitorTime, -3);
+    EXPECT_TRUE(window->Timer1()->isActive());
+    EXPECT_TRUE(window->Timer2()->isActive());
+    EXPECT_TRUE(TheApp().autoProcessWindowOpen.load());
+    EXPECT_EQ(main_->RemainingTimeLabel()->text(), "0% completed");
+
+    // A second request finds the open window and replaces the stored run.
+    main_->PreStartProcessing(FileReference(elsewhere.Path("p.fft")), {}, 300, 200, 4096, true, true, false, {},
+                              false, 1, 1, 1);
+    EXPECT_EQ(AutoProcessWindow::Existing(), window);
+    EXPECT_EQ(window->watch.storedRun.displayWidth, 300);
+    EXPECT_EQ(LogRows(window).last(), "Waiting...");
+    EXPECT_EQ(LogRows(window).size(), 3);
+
+    window->close();
+    EXPECT_FALSE(TheApp().autoProcessWindowOpen.load());
+}
+
+// No folder set: nothing logged, no timer; a missing folder shows "Not set".
+TEST_F(WatcherWindow, WithoutAFolderNothingIsWatched)
+{
+    for (const QString& setting : {QString(), QStringLiteral("/no/such/folder")}) {
+        AutoProcessWindow* window = OpenWatcher(main_, setting, "/tmp/unused.fft");
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->LabelDirectory()->text(), setting.isEmpty() ? "-" : "Not set");
+        EXPECT_EQ(LogRows(window), QStringList{"Waiting..."});
+        EXPECT_FALSE(window->Timer1()->isActive());
+        EXPECT_FALSE(window->Timer2()->isActive());
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Every edit of the seconds field stores the whole number its text begins with.
+TEST_F(WatcherWindow, SecondsFieldStoresTheLeadingWholeNumber)
+{
+    AutoProcessWindow* window = OpenWatcher(main_, QString(), "/tmp/unused.fft");
+    const struct {
+        const char* text;
+        int64_t seconds;
+    } cases[] = {{"12.9", 12}, {"-3", -3}, {"30 s", 30}, {"-0.5", 0}, {"s30", 0}, {"", 0}, {"4294967296", 4294967296}};
+    for (const auto& c : cases) {
+        TheApp().prefsMonitorTime = 77;
+        window->TextFieldSecsToWait()->setText(c.text);
+        EXPECT_EQ(TheApp().prefsMonitorTime, c.seconds) << c.text;
+    }
+}
+
+// The first settled recording starts the run alone with I/Q pair 1, whatever list and pair
+// the request gave; the buttons switch.
+TEST_F(WatcherWindow, TheFirstRecordingStartsTheRunAlone)
+{
+    FixtureDir folder;
+    FixtureDir elsewhere;
+    const QString dirPath = QFileInfo(folder.Write("old.txt", "o")).path();
+    AutoProcessWindow* window = OpenWatcher(main_, dirPath, elsewhere.Path("out.fft"));
+    ASSERT_TRUE(window);
+    const QString rec = WriteRecording(folder, "a.wav", RecordingSpec{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main_->RunInProgress(); }, 10000));
+    EXPECT_EQ(main_->theReadDataThread->filesToOpen, QStringList{rec});
+    EXPECT_EQ(main_->theReadDataThread->iqChannelNum, 0);
+    EXPECT_TRUE(main_->theReadDataThread->waitsForQueuedRecordings);
+    EXPECT_TRUE(LogRows(window).contains("Processing first file a.wav"));
+    EXPECT_FALSE(window->PushButtonFirstFile()->isEnabled());
+    EXPECT_TRUE(window->PushButtonAddFile()->isEnabled());
+    window->close();
+    EXPECT_TRUE(WaitForRunEnd(main_, 20000));
+}
+
+// End to end: a folder holding one recording already; a complete recording, one that keeps
+// growing over several settle periods, and a third are each processed once, in order, into
+// the one FFT file, which reopens once the watcher is closed; with delete-after on, the
+// three go and the older one stays.
+TEST_F(WatcherWindow, NewRecordingsAreProcessedIntoOneFile)
+{
+    FixtureDir folder;
+    FixtureDir elsewhere;
+    FixtureDir staging;
+    TheApp().prefsDeleteFileAfterProcessing = true;
+    TheApp().prefsMonitorTime = 3;
+    const QString old = WriteRecording(folder, "0-old.wav", RecordingSpec{kStart - 100});
+    const QString output = elsewhere.Path("watched.fft");
+    AutoProcessWindow* window = OpenWatcher(main_, QFileInfo(old).path(), output);
+    ASSERT_TRUE(window);
+
+    // The growing one is written here in full, then copied into the folder piece by piece.
+    RecordingSpec growing{kStart + 5};
+    growing.pairs = 8 * 4096;
+    QFile full(WriteRecording(staging, "b-growing.wav", growing));
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    const QByteArray grownBytes = full.readAll();
+    const int pieces = 4;
+    const qsizetype header = 158;
+    const qsizetype pieceBytes = (grownBytes.size() - header) / pieces;
+    const QString growingPath = folder.Write("b-growing.wav", grownBytes.left(header + pieceBytes));
+
+    const QString first = WriteRecording(folder, "a-complete.wav", RecordingSpec{kStart});
+    RecordingSpec thirdSpec{kStart + 10};
+    thirdSpec.pairs = 3 * 4096;
+    const QString third = WriteRecording(folder, "c-third.wav", thirdSpec);
+
+    // Each time the growing one has stood still for one settle test, the next piece lands.
+    int written = 1;
+    bool shot = false;
+    QTimer grower;
+    QObject::connect(&grower, &QTimer::timeout, [&] {
+        const AutoProcessWatch& w = window->watch;
+        if (written >= pieces || w.newlyFoundFileToMonitor.Name() != "b-growing.wav"
+            || w.newlyFoundFileNotChangedSeconds < 1)
+            return;
+        if (!shot && !qEnvironmentVariableIsEmpty("VANTOREL_SHOTS")) {
+            shot = true;
+            window->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/watcher-watching.png");
+        }
+        QFile f(growingPath);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        const qsizetype end = written + 1 == pieces ? grownBytes.size() : header + (written + 1) * pieceBytes;
+        f.write(grownBytes.mid(header + written * pieceBytes, end - header - written * pieceBytes));
+        ++written;
+    });
+    grower.start(2);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !QFile::exists(first) && !QFile::exists(growingPath) && !QFile::exists(third); }, 60000))
+        << LogRows(window).join("\n").toStdString();
+    EXPECT_EQ(written, pieces);
+    EXPECT_TRUE(QFile::exists(old));
+    const QStringList rows = LogRows(window);
+    EXPECT_EQ(rows.filter("Processing").join("|"),
+              "Processing first file a-complete.wav|Processing file b-growing.wav|Processing file c-third.wav");
+    EXPECT_TRUE(window->LabelStatus()->text().startsWith("Status: "));
+
+    window->close();
+    ASSERT_TRUE(WaitForRunEnd(main_, 20000));
+    EXPECT_EQ(main_->fVirtualFile.NativePath(), output);
+
+    auto volume = VirtualVolume::Open(output);
+    ASSERT_TRUE(volume);
+    const auto ts = TimestampFile::Read(*volume);
+    ASSERT_TRUE(ts);
+    const double delta = 4096.0 / 48000;
+    const uint64_t lines[] = {5, 8, 3};
+    const int64_t gap12 = int64_t((5 - 5 * delta) / delta);
+    const int64_t gap23 = int64_t((5 - 8 * delta) / delta);
+    ASSERT_EQ(ts->Count(), uint64_t(5 + gap12 + 8 + gap23 + 3));
+    EXPECT_EQ(ts->Time(0), uint32_t(kStart));
+    EXPECT_EQ(ts->Time(lines[0] + gap12), uint32_t(kStart + 5));
+    EXPECT_EQ(ts->Time(lines[0] + gap12 + lines[1] + gap23), uint32_t(kStart + 10));
+
+    // Every channel holds a line per time; gap lines lie only between the recordings.
+    const double firstChannel = main_->theReadDataThread->theFrequencies.at(0)->frequency;
+    const MemoryBlock values = ChannelFile::ReadLines(volume->Child(ChannelFileName(firstChannel)), 200);
+    ASSERT_EQ(values.Size(), ts->Count() * 200 * 2);
+    int64_t gapLines = 0;
+    for (uint64_t k = 0; k < ts->Count(); ++k)
+        gapLines += values.Int16Value(k * 400) == -32767 ? 1 : 0;
+    EXPECT_EQ(gapLines, gap12 + gap23);
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "tools/AutoProcessWatch.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kUnixTo1904 = 2082844800.0;
+
+// Milliseconds count: a file rewritten within the second it was last seen still changes.
+double SecondsFrom1904(const QDateTime& time) { return double(time.toMSecsSinceEpoch()) / 1000.0 + kUnixTo1904; }
+
+QString Grouped(double value) { return QLocale().toString(qint64(std::floor(value))); }
+
+} // namespace
+
+AutoProcessWatch::AutoProcessWatch(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+void AutoProcessWatch::init(const RunRequest& run)
+{
+    storedRun = run;
+    Log(QStringLiteral("Waiting..."), 0);
+}
+
+bool AutoProcessWatch::StartWatching(const FileReference& folder)
+{
+    directoryToMonitor = folder.IsValid() && folder.Exists() && folder.IsFolder() ? folder : FileReference();
+    if (!directoryToMonitor.IsValid())
+        return false;
+    FindInitialFiles();
+    return true;
+}
+
+void AutoProcessWatch::FindInitialFiles()
+{
+    if (!directoryToMonitor.IsValid() || !directoryToMonitor.IsFolder())
+        return;
+    alreadyFoundFiles.clear();
+    found_.clear();
+    for (const FileReference& child : directoryToMonitor.Children()) {
+        if (child.Exists() && !child.IsFolder())
+            NoteAsFound(child);
+    }
+    Log(QStringLiteral("Found %1 files to ignore").arg(alreadyFoundFiles.size()), 0);
+}
+
+void AutoProcessWatch::LookForNewFile()
+{
+    ShowStatus(QStringLiteral("Looking for new files"));
+    if (!directoryToMonitor.IsValid() || !directoryToMonitor.IsFolder())
+        return;
+    // Children come in name order; the first new one is watched and the others wait for
+    // later scans, so each is handed on in turn.
+    for (const FileReference& child : directoryToMonitor.Children()) {
+        if (child.Exists() && !child.IsFolder() && CheckIfThisFileIsNew(child))
+            return;
+    }
+}
+
+bool AutoProcessWatch::CheckIfThisFileIsNew(const FileReference& file)
+{
+    const QString path = file.NativePath();
+    // The run's own FFT file, and its journal while it commits, are never recordings.
+    if (found_.contains(path) || IsRunOutput(file))
+        return false;
+    NoteAsFound(file);
+    newlyFoundFileToMonitor = file;
+    newlyFoundFileLength = 0;
+    newlyFoundFileTimestamp = 0;
+    newlyFoundFileNotChangedSeconds = 0;
+    ShowStatus(QStringLiteral("Found new file: ") + path);
+    return true;
+}
+
+void AutoProcessWatch::CheckNewFileProgress()
+{
+    const FileReference file = newlyFoundFileToMonitor;
+    const auto modified = file.ModificationDate();
+    if (!file.Exists() || file.IsFolder() || !modified) {
+        // Gone, or a folder now: nothing to hand on, and the scan goes on.
+        Log(file.Name() + QStringLiteral(" is no longer there, looking for new files again"), 0);
+        ClearWatch();
+        return;
+    }
+    ++newlyFoundFileNotChangedSeconds;
+    const auto length = int64_t(std::min<uint64_t>(file.Length(), INT64_MAX));
+    if (length != newlyFoundFileLength) {
+        Log(QStringLiteral("length change %1  %2").arg(length).arg(newlyFoundFileLength), 1);
+        newlyFoundFileLength = length;
+        newlyFoundFileNotChangedSeconds = 0;
+    }
+    const double stamp = SecondsFrom1904(*modified);
+    if (stamp != newlyFoundFileTimestamp) {
+        Log(QStringLiteral("timestamp change ") + Grouped(stamp) + QStringLiteral("  ") + Grouped(newlyFoundFileTimestamp), 1);
+        newlyFoundFileTimestamp = stamp;
+        newlyFoundFileNotChangedSeconds = 0;
+    }
+    const QLocale locale;
+    const QDateTime local = modified->toLocalTime();
+    ShowStatus(QStringLiteral("Watching: %1 %2 sec, %3 %4 %5 bytes")
+                   .arg(file.Name())
+                   .arg(newlyFoundFileNotChangedSeconds)
+                   .arg(locale.toString(local.date(), QLocale::ShortFormat),
+                        locale.toString(local.time(), QLocale::LongFormat), locale.toString(qint64(length))));
+    Log(QStringLiteral("newlyFoundFileNotChangedSeconds %1").arg(newlyFoundFileNotChangedSeconds), 1);
+    if (newlyFoundFileNotChangedSeconds >= EffectiveSettleTime(hooks_.settleTime ? hooks_.settleTime() : 0))
+        NewFileFinished();
+}
+
+void AutoProcessWatch::NewFileFinished()
+{
+    const FileReference file = newlyFoundFileToMonitor;
+    if (!file.IsValid())
+        return;
+    if (!alreadyFoundFirstFile)
+        FirstHandOff(file);
+    else
+        AddAFileToProcess(file);
+    ClearWatch();
+}
+
+void AutoProcessWatch::ClearWatch()
+{
+    newlyFoundFileToMonitor = FileReference();
+    newlyFoundFileLength = 0;
+    newlyFoundFileTimestamp = 0;
+    newlyFoundFileNotChangedSeconds = 0;
+}
+
+bool AutoProcessWatch::FirstHandOff(const FileReference& file)
+{
+    const bool started = StartTheProcessing(file);
+    // A refused start leaves the next recording to try again; a started one is the
+    // watcher's only run, so its FFT file is never created a second time.
+    if (started)
+        alreadyFoundFirstFile = true;
+    ClearWatch();
+    return started;
+}
+
+bool AutoProcessWatch::StartTheProcessing(const FileReference& file)
+{
+    if (!file.IsValid())
+        return false;
+    storedRun.files = {file.NativePath()};
+    Log(QStringLiteral("Processing first file ") + file.Name(), 0);
+    const bool started = hooks_.startRun && hooks_.startRun(storedRun);
+    if (!started)
+        Log(QStringLiteral("Processing did not start; the next new file will try again"), 0);
+    return started;
+}
+
+void AutoProcessWatch::AddAFileToProcess(const FileReference& file)
+{
+    if (hooks_.queueFile && hooks_.queueFile(file.NativePath()))
+        Log(QStringLiteral("Processing file ") + file.Name(), 0);
+    else
+        Log(file.Name() + QStringLiteral(" not processed: the processing run has ended"), 0);
+}
+
+void AutoProcessWatch::NoteAsFound(const FileReference& file)
+{
+    const QString path = file.NativePath();
+    if (found_.contains(path))
+        return;
+    found_.insert(path);
+    alreadyFoundFiles.append(path);
+}
+
+bool AutoProcessWatch::IsRunOutput(const FileReference& file) const
+{
+    const QString output = storedRun.outputFile.NativePath();
+    if (output.isEmpty())
+        return false;
+    const QString path = file.NativePath();
+    return path == output || path == output + QStringLiteral("-journal");
+}
+
+void AutoProcessWatch::Log(const QString& line, int64_t level) const
+{
+    if (hooks_.log)
+        hooks_.log(line, level);
+}
+
+void AutoProcessWatch::ShowStatus(const QString& text) const
+{
+    if (hooks_.showStatus)
+        hooks_.showStatus(text);
+}
