@@ -83,7 +83,15 @@ AutoProcessWindow::AutoProcessWindow() : QWidget(nullptr), watch(WatchHooks())
     Layout();
     CreateControls();
     chooseFolder = [this] {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Select the directory to monitor"));
+        QFileDialog dialog(this, QStringLiteral("Monitor Directory"));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Select the directory to monitor"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
     };
     chooseFirstFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("Select I/Q recording file")); };
     chooseFiles = [this] { return QFileDialog::getOpenFileNames(this, QStringLiteral("Select I/Q recording file(s)")); };

@@ -103,12 +103,16 @@ TEST_F(WatcherWindow, OpensThroughPreStartProcessingAndWatches)
     EXPECT_FALSE(TheApp().autoProcessWindowOpen.load());
 }
 
-// No folder set: nothing logged, no timer; a missing folder shows "Not set".
+// No folder set: nothing logged, no timer; a missing folder shows "Not set". Without the
+// test hook the timers keep their usual periods.
 TEST_F(WatcherWindow, WithoutAFolderNothingIsWatched)
 {
+    AutoProcessWindow::SetTimerPeriodsForTests(0, 0);
     for (const QString& setting : {QString(), QStringLiteral("/no/such/folder")}) {
         AutoProcessWindow* window = OpenWatcher(main_, setting, "/tmp/unused.fft");
         ASSERT_TRUE(window);
+        EXPECT_EQ(window->Timer1()->interval(), 1000);
+        EXPECT_EQ(window->Timer2()->interval(), 5000);
         EXPECT_EQ(window->LabelDirectory()->text(), setting.isEmpty() ? "-" : "Not set");
         EXPECT_EQ(LogRows(window), QStringList{"Waiting..."});
         EXPECT_FALSE(window->Timer1()->isActive());
@@ -150,6 +154,42 @@ TEST_F(WatcherWindow, TheFirstRecordingStartsTheRunAlone)
     EXPECT_TRUE(LogRows(window).contains("Processing first file a.wav"));
     EXPECT_FALSE(window->PushButtonFirstFile()->isEnabled());
     EXPECT_TRUE(window->PushButtonAddFile()->isEnabled());
+
+    // What is still queued when the watcher closes is dropped, never kept for a later run.
+    EXPECT_TRUE(TheApp().runFlags.QueueNewFile(folder.Path("later.wav")));
+    window->close();
+    EXPECT_FALSE(TheApp().runFlags.QueueNewFile(folder.Path("later.wav")));
+    EXPECT_TRUE(WaitForRunEnd(main_, 20000));
+}
+
+// The hidden buttons: "First" starts the run with the chosen recording, "Add" queues the
+// chosen ones earliest start first, and both count their files as found, so the scan never
+// hands them on again.
+TEST_F(WatcherWindow, HiddenButtonsHandOnChosenRecordingsOnce)
+{
+    FixtureDir folder;
+    FixtureDir elsewhere;
+    const QString dirPath = QFileInfo(folder.Write("old.txt", "o")).path();
+    AutoProcessWindow* window = OpenWatcher(main_, dirPath, elsewhere.Path("out.fft"));
+    ASSERT_TRUE(window);
+    const QString first = WriteRecording(folder, "first.wav", RecordingSpec{kStart});
+    window->chooseFirstFile = [&] { return first; };
+    window->PushButtonFirstFile_Action();
+    ASSERT_TRUE(main_->RunInProgress());
+    EXPECT_FALSE(window->PushButtonFirstFile()->isEnabled());
+
+    const QStringList chosen = {WriteRecording(folder, "x.wav", RecordingSpec{kStart + 30}),
+                                WriteRecording(folder, "y.wav", RecordingSpec{kStart + 10}),
+                                WriteRecording(folder, "z.wav", RecordingSpec{kStart + 20})};
+    window->chooseFiles = [&] { return chosen; };
+    window->PushButtonAddFile_Action();
+    EXPECT_EQ(LogRows(window).filter("Processing").join("|"),
+              "Processing first file first.wav|Processing file y.wav|Processing file z.wav|Processing file x.wav");
+
+    // Several scans later nothing more was handed on.
+    QTest::qWait(200);
+    EXPECT_FALSE(window->watch.Watching());
+    EXPECT_EQ(LogRows(window).filter("Processing").size(), 4);
     window->close();
     EXPECT_TRUE(WaitForRunEnd(main_, 20000));
 }
