@@ -122,6 +122,32 @@ TEST_F(WatcherWindow, WithoutAFolderNothingIsWatched)
     }
 }
 
+// Choosing a folder restarts the watch on it: the log starts again with its present files
+// and the setting follows; a cancelled dialog or a chosen file changes nothing.
+TEST_F(WatcherWindow, ChoosingAFolderRestartsTheWatch)
+{
+    AutoProcessWindow* window = OpenWatcher(main_, QString(), "/tmp/unused.fft");
+    ASSERT_TRUE(window);
+    FixtureDir folder;
+    const QString file = folder.Write("one.wav", "1");
+    folder.Write("two.wav", "2");
+    const QString dirPath = QFileInfo(file).path();
+    for (const QString& answer : {QString(), file}) {
+        window->chooseFolder = [&] { return answer; };
+        window->PushButtonDirectory_Action();
+        EXPECT_TRUE(TheApp().prefsMonitorDirectory.isEmpty());
+        EXPECT_EQ(LogRows(window), QStringList{"Waiting..."});
+        EXPECT_FALSE(window->Timer2()->isActive());
+    }
+    window->chooseFolder = [&] { return dirPath; };
+    window->PushButtonDirectory_Action();
+    EXPECT_EQ(TheApp().prefsMonitorDirectory, dirPath);
+    EXPECT_EQ(window->LabelDirectory()->text(), dirPath);
+    EXPECT_EQ(LogRows(window), QStringList{"Found 2 files to ignore"});
+    EXPECT_TRUE(window->Timer1()->isActive());
+    EXPECT_TRUE(window->Timer2()->isActive());
+}
+
 // Every edit of the seconds field stores the whole number its text begins with.
 TEST_F(WatcherWindow, SecondsFieldStoresTheLeadingWholeNumber)
 {
