@@ -16,7 +16,7 @@ int64_t Slot(int64_t id, int64_t index)
 {
     // Ids come from the file: one outside the key's room would reach another child's chunks.
     if (id <= 0 || id > kMaxChildId || index < 0 || index > kLastChunkIndex)
-        throw IOException("The container is damaged (child " + std::to_string(id) + ")");
+        throw IOException("a file id out of range (" + std::to_string(id) + ")");
     return (id << 32) | index;
 }
 

@@ -55,6 +55,13 @@ QString BusyMessage(const QString& path)
     return QFileInfo(path).fileName() + QStringLiteral(" is being written by another program");
 }
 
+QString DamageOf(const IOException& error)
+{
+    if (const auto* sqlite = dynamic_cast<const SqliteException*>(&error))
+        return QString::fromStdString(sqlite->Reason());
+    return QString::fromStdString(error.what());
+}
+
 QString NotValidMessage() { return QStringLiteral("Not a valid FFT file"); }
 
 bool UsableGeometry(uint32_t freqWidth, uint32_t displayWidth)
@@ -85,7 +92,7 @@ std::optional<CheckedFftFile> Open(const QString& path, QString* message)
     } catch (const ContainerBusyException&) {
         why = BusyMessage(path);
     } catch (const IOException& e) {
-        why = DamagedMessage(path, QString::fromStdString(e.what()));
+        why = DamagedMessage(path, DamageOf(e));
     }
     return std::nullopt;
 }
@@ -106,7 +113,7 @@ std::optional<MemoryBlock> LoadChannel(const VirtualFile& channel, int64_t displ
             *message = BusyMessage(path);
     } catch (const IOException& e) {
         if (message)
-            *message = DamagedMessage(path, QString::fromStdString(e.what()));
+            *message = DamagedMessage(path, DamageOf(e));
     }
     return std::nullopt;
 }

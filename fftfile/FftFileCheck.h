@@ -6,6 +6,7 @@
 #include "fftfile/IqFilesFile.h"
 #include "fftfile/TimestampFile.h"
 #include "fftfile/VirtualVolume.h"
+#include "platform/Exceptions.h"
 #include "platform/MemoryBlock.h"
 
 #include <QString>
@@ -37,6 +38,8 @@ std::optional<MemoryBlock> LoadChannel(const VirtualFile& channel, int64_t displ
 // "NAME is damaged: WHAT", NAME being the file's name without its folder.
 QString DamagedMessage(const QString& path, const QString& what);
 QString BusyMessage(const QString& path);
+// The damage an error of reading the container names: SQLite's own words where it spoke.
+QString DamageOf(const IOException& error);
 QString NotValidMessage();
 
 // What a processing run can write; anything else in a header is damage.

@@ -6,9 +6,10 @@ void ThrowSqlite(sqlite3* db, const std::string& what)
 {
     const char* file = sqlite3_db_filename(db, "main");
     const int code = sqlite3_errcode(db) & 0xff;
+    const std::string reason = sqlite3_errmsg(db);
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        throw ContainerBusyException(what + ": " + sqlite3_errmsg(db));
-    throw IOException(what + ": " + sqlite3_errmsg(db) + (file && *file ? std::string(" (") + file + ")" : ""));
+        throw ContainerBusyException(what + ": " + reason, reason);
+    throw SqliteException(what + ": " + reason + (file && *file ? std::string(" (") + file + ")" : ""), reason);
 }
 
 void SqliteExec(sqlite3* db, const char* sql)

@@ -49,11 +49,21 @@ private:
     SqliteStatement& s_;
 };
 
+// A failure SQLite reported; reason is SQLite's own words ("database disk image is malformed").
+class SqliteException : public IOException {
+public:
+    SqliteException(const std::string& what, const std::string& reason) : IOException(what), reason_(reason) {}
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
 // Another connection holds the database locked past the busy timeout: in practice another
 // program writing the file.
-class ContainerBusyException : public IOException {
+class ContainerBusyException : public SqliteException {
 public:
-    using IOException::IOException;
+    using SqliteException::SqliteException;
 };
 
 // Runs a statement without results; raises IOException with SQLite's message on failure

@@ -147,6 +147,10 @@ std::shared_ptr<VirtualVolume> VirtualVolume::Open(const QString& path, OpenFail
     } catch (const ContainerBusyException& e) {
         why = {OpenFailure::Kind::Busy, QString::fromStdString(e.what())};
         return nullptr;
+    } catch (const SqliteException& e) {
+        if (ours)
+            why = {OpenFailure::Kind::Damaged, QString::fromStdString(e.Reason())};
+        return nullptr;
     } catch (const IOException& e) {
         if (ours)
             why = {OpenFailure::Kind::Damaged, QString::fromStdString(e.what())};

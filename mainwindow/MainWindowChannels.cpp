@@ -185,7 +185,7 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
             }
         }
     } catch (const IOException& e) {
-        ShowMessage(FftFileCheck::DamagedMessage(fVirtualVolume->Path(), QString::fromStdString(e.what())));
+        ShowMessage(FftFileCheck::DamagedMessage(fVirtualVolume->Path(), FftFileCheck::DamageOf(e)));
         return;
     }
 
