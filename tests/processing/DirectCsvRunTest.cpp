@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <atomic>
 #include <future>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -286,25 +288,37 @@ TEST(ProcessingDirectCsv, ATwoPairRecordingIsReadInFramesFromItsFirstPair)
     }
 }
 
-TEST(ProcessingDirectCsv, AStopEndsTheRecordingAfterAWholeRow)
+TEST(ProcessingDirectCsv, AStopEndsTheRecordingAfterItsCurrentRow)
 {
     RunFixture fixture;
-    const QString path = fixture.WriteWav("long.wav", Wav(kStart, 400 * kFft));
-    DirectRun direct(fixture, {1003, 995});
+    const QString path = fixture.WriteWav("long.wav", Wav(kStart, 40 * kFft));
+    const QString csv = fixture.Path("out.csv");
+    // The stop comes from another thread while the worker is in the middle of the second row.
+    DirectCsvRun* running = nullptr;
+    std::atomic<int> levels{0};
+    std::thread stopper;
+    DirectCsvFormat format = TestFormat();
+    format.levelText = [&](double level) {
+        if (++levels == 3)
+            stopper = std::thread([&] { running->RequestStop(); });
+        if (levels == 3)
+            stopper.join();
+        return QString::number(level);
+    };
+    DirectCsvRun run(KarvelLibrary::Shared(), kFft, {1003, 995}, format);
+    running = &run;
+    ASSERT_EQ(run.CreateOutput(csv), DirectCsvRun::Output::Written);
     auto rec = std::make_unique<RecordingFileClass>();
     rec->OpenFile(path);
-    const DirectCsvPlan plan = PlanDirectCsvRecording(*rec, 0, 0, direct.freqs, 500, kFft);
+    const DirectCsvPlan plan = PlanDirectCsvRecording(*rec, 0, 0, {1003, 995}, 500, kFft);
     std::promise<DirectCsvRun::End> ended;
-    direct.run.Start(std::move(rec), plan, [&](DirectCsvRun::End end) { ended.set_value(end); });
-    while (direct.run.Rows() < 2)
-        std::this_thread::yield();
-    direct.run.RequestStop();
+    run.Start(std::move(rec), plan, [&](DirectCsvRun::End end) { ended.set_value(end); });
     EXPECT_EQ(ended.get_future().get(), DirectCsvRun::End::Stopped);
-    direct.run.Wait();
-    const std::vector<Row> rows = direct.Finish();
-    EXPECT_GE(rows.size(), 2u);
-    EXPECT_LT(rows.size(), 400u);
-    EXPECT_EQ(rows.size(), direct.run.Rows());
+    run.Wait();
+    EXPECT_TRUE(run.CloseOutput());
+    const std::vector<Row> rows = ReadRows(csv);
+    ASSERT_EQ(rows.size(), 2u) << "the row under way is finished, no further one begun";
+    EXPECT_EQ(run.Rows(), 2u);
     for (const Row& row : rows)
         EXPECT_EQ(row.levels.size(), 2u) << "every row is whole";
 }

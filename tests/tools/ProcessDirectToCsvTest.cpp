@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -366,6 +367,9 @@ TEST_F(DirectCsv, ARunWritesOneRowPerBlockAndEndsWithTheFinishedRow)
     EXPECT_EQ(Column(window->ListboxFrequencies(), 2), (QStringList{"3050", "-4950", "Not valid"}));
     EXPECT_EQ(messages.texts, QStringList{"No RIFF Field"}) << "the unreadable recording's own message only";
     EXPECT_FALSE(app->runFlags.RunActive());
+    window->TimerProcessFile_Action();
+    const QString length = QString::number(QFile(b).size());
+    EXPECT_EQ(window->LabelStatus()->text(), length + " of " + length + " bytes processed 100%");
 
     // The unreadable recording gives no row and passes the carry of a.wav over; b.wav starts
     // a minute later, so the carry is dropped and its row takes its own start.
@@ -440,15 +444,17 @@ TEST_F(DirectCsv, ClosingTheWindowEndsTheRunAfterAWholeRowWithoutTheFinishedRow)
     dialog->processPushButton()->click();
     QPointer<WindowProcessToFile> window = WindowProcessToFile::Existing();
     ASSERT_TRUE(window);
+    // No event is handled meanwhile, so the run cannot have reached its end in the window.
     while (window->RowsWritten() < 2)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::yield();
     window->close();
     EXPECT_FALSE(app->runFlags.RunActive());
+    EXPECT_FALSE(Column(window->ListboxFiles(), 1).contains("Finished"));
+    EXPECT_NE(window->LabelStatus()->text(), "Finished");
     FlushDeletes();
     EXPECT_FALSE(window);
     const QStringList lines = ReadText(csv).split(u'\n');
     EXPECT_GE(lines.size(), 4);
-    EXPECT_LT(lines.size(), 62);
     EXPECT_EQ(lines.last(), "") << "the last row is whole";
     for (qsizetype k = 1; k + 1 < lines.size(); ++k)
         EXPECT_EQ(lines[k].split(u',').size(), 5) << k;
