@@ -17,7 +17,7 @@ VersionCheck::VersionCheck(Settings settings, QObject* parent)
 {
 }
 
-void VersionCheck::CheckForLatestVersion(int64_t program, const QString& page)
+void VersionCheck::FillFields(int64_t program, const QString& page)
 {
     OS = QStringLiteral("M");
     osVersion = FormatNumber(double(settings_.os.major), QStringLiteral("00"))
@@ -31,7 +31,11 @@ void VersionCheck::CheckForLatestVersion(int64_t program, const QString& page)
     version.truncate(3);
     OS.truncate(1);
     osVersion.truncate(4);
+}
 
+void VersionCheck::CheckForLatestVersion(int64_t program, const QString& page)
+{
+    FillFields(program, page);
     QNetworkRequest request{QUrl(RequestAddress())};
     request.setTransferTimeout(settings_.timeoutMs);
     reply_ = client_->get(request);
@@ -56,7 +60,7 @@ QString VersionCheck::RequestAddress() const
 
 void VersionCheck::Receive()
 {
-    if (!reply_ || tooLong_)
+    if (!reply_ || tooLong_ || !reply_->isOpen())
         return;
     body_ += reply_->read(MaxBody + 1 - body_.size());
     if (body_.size() > MaxBody) {

@@ -42,6 +42,7 @@ public:
 
     // Fills the five fields and sends the request; returns before any reply.
     void CheckForLatestVersion(int64_t program, const QString& page);
+    void FillFields(int64_t program, const QString& page);
     // The 17 characters after "p=" (valid once the fields are filled).
     QString VersionQuery() const;
     QString RequestAddress() const;

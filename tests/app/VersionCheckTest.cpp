@@ -1,0 +1,268 @@
+// The new-version check: the query it builds, what each reply and button does, and real
+// requests to a loopback server (no test reaches a network).
+#include "app/App.h"
+#include "app/VersionCheck.h"
+#include "tests/support/AppTestEnvironment.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+App& TheApp() { return *App::Instance(); }
+
+// Runs the event loop until done() holds (or a generous limit passes, which fails the test).
+bool SpinUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// A loopback endpoint: records the request line and answers with the given reply, or
+// keeps silent when reply is empty.
+struct LoopbackEndpoint {
+    QTcpServer server;
+    QByteArray requestLine;
+    QByteArray reply;
+    int connections = 0;
+
+    LoopbackEndpoint()
+    {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            ++connections;
+            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
+                const QByteArray request = socket->readAll();
+                if (requestLine.isEmpty())
+                    requestLine = request.left(request.indexOf("\r\n"));
+                if (!reply.isEmpty()) {
+                    socket->write(reply);
+                    socket->disconnectFromHost();
+                }
+            });
+        });
+    }
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+    static QByteArray Http(int status, const QByteArray& body)
+    {
+        return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size())
+               + "\r\nConnection: close\r\n\r\n" + body;
+    }
+};
+
+struct AppVersionSettings {
+    AppVersionSettings(const QString& endpoint, int64_t skipped)
+    {
+        App& app = TheApp();
+        app.versionEndpoint = endpoint;
+        app.prefsCheckNewVersion = true;
+        app.lastUpdateCheckVersion = skipped;
+        app.versionCheckTimeoutMs = 30000;
+    }
+    ~AppVersionSettings()
+    {
+        App& app = TheApp();
+        app.versionEndpoint.clear();
+        app.showNewVersionDialog = [](const QString& m) -> NewVersionChoice {
+            ADD_FAILURE() << "new-version dialog: " << m.toStdString();
+            return NewVersionChoice::NotNow;
+        };
+        app.openUrl = [](const QUrl& url) {
+            ADD_FAILURE() << "opened " << url.toString().toStdString();
+            return true;
+        };
+    }
+};
+
+bool NoCheckRunning() { return TheApp().findChildren<VersionCheck*>().isEmpty(); }
+
+} // namespace
+
+TEST(VersionCheck, QueryCarriesProgramVersionOrSkippedVersionAndTheSystem)
+{
+    struct Case {
+        int64_t skipped;
+        int64_t osMajor, osMinor;
+        const char* query;
+    } cases[] = {
+        {0, 10, 15, "1440250M101500000"},  // the running version on 10.15
+        {250, 10, 15, "1440250M101500000"}, // skipped equal to running: running sent
+        {260, 10, 15, "1440260M101500000"}, // a larger skipped version replaces it
+        {2100, 10, 15, "1440210M101500000"}, // 2.10.0 cut to three digits
+        {0, 11, 2, "1440250M110200000"},
+        {0, 12, 0, "1440250M120000000"},
+    };
+    for (const Case& c : cases) {
+        VersionCheck check({QStringLiteral("https://example.invalid"), 1000, c.skipped, {QStringLiteral("x"), c.osMajor, c.osMinor}});
+        check.FillFields(VersionCheck::ProgramNumber, QStringLiteral("https://page.invalid/"));
+        EXPECT_EQ(check.VersionQuery(), c.query) << c.skipped << " " << c.osMajor << "." << c.osMinor;
+        EXPECT_EQ(check.RequestAddress(), QStringLiteral("https://example.invalid/version/versionb.html?p=") + c.query);
+        EXPECT_EQ(check.downloadUrl, "https://page.invalid/");
+    }
+}
+
+TEST(VersionCheck, RepliesAndButtons)
+{
+    struct Case {
+        int status;
+        QByteArray body;
+        const char* shown; // the word the dialog names; nullptr: no dialog
+        NewVersionChoice button;
+        int64_t stored;    // lastUpdateCheckVersion afterwards (starts at 7)
+        bool pageOpened;
+    } cases[] = {
+        {200, "LATEST", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "latest", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "LATEST and more words", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "LATEST\n", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "LATEST\r\n<html>", nullptr, NewVersionChoice::Yes, 7, false},
+        {404, "2.6.0", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, " 2.6.0", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "2.6.0 more words", "2.6.0", NewVersionChoice::SkipThisVersion, 260, false},
+        {200, "2.6.0\n", "2.6.0", NewVersionChoice::Yes, 7, true},
+        {200, "2.6.0b1", "2.6.0b1", NewVersionChoice::SkipThisVersion, 260, false},
+        {200, "2.6.0", "2.6.0", NewVersionChoice::NotNow, 7, false},
+        {200, "NEW", "NEW", NewVersionChoice::SkipThisVersion, 0, false},
+        {200, "-5", "-5", NewVersionChoice::SkipThisVersion, 0, false},
+        {200, "99999999999", "99999999999", NewVersionChoice::SkipThisVersion, 4294967295, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.toStdString() + " " + std::to_string(c.status));
+        VersionCheck check({QStringLiteral("https://example.invalid"), 1000, 0, {}});
+        check.FillFields(VersionCheck::ProgramNumber, QStringLiteral("https://page.invalid/"));
+        QStringList messages;
+        int64_t stored = 7;
+        QStringList opened;
+        check.askUser = [&](const QString& message) {
+            messages << message;
+            return c.button;
+        };
+        check.storeSkippedVersion = [&](int64_t v) { stored = v; };
+        check.openPage = [&](const QString& page) { opened << page; };
+        check.Event_PageReceived(check.RequestAddress(), c.status, c.body);
+        if (c.shown) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0], VersionCheck::DialogMessage(QString::fromLatin1(c.shown)));
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(opened, c.pageOpened ? QStringList{"https://page.invalid/"} : QStringList{});
+    }
+    EXPECT_EQ(VersionCheck::DialogMessage("2.6.0"),
+              "A new version of this program, 2.6.0, is now available. Would you like your web browser to open the "
+              "download page so you can get a copy?");
+}
+
+TEST(VersionCheck, StartUpAsksALoopbackEndpointWithoutWaitingAndSkipsTheOfferedVersion)
+{
+    LoopbackEndpoint endpoint;
+    endpoint.reply = LoopbackEndpoint::Http(200, "2.6.0 is out");
+    AppVersionSettings settings(endpoint.Address(), 0);
+    App& app = TheApp();
+    QStringList asked;
+    app.showNewVersionDialog = [&](const QString& message) {
+        asked << message;
+        return NewVersionChoice::SkipThisVersion;
+    };
+
+    app.CheckForTheLatestVersion();
+    EXPECT_TRUE(asked.isEmpty()); // returned before any reply
+    EXPECT_TRUE(endpoint.requestLine.isEmpty());
+    ASSERT_TRUE(SpinUntil(NoCheckRunning));
+    EXPECT_TRUE(endpoint.requestLine.startsWith("GET /version/versionb.html?p=1440250M")) << endpoint.requestLine.constData();
+    EXPECT_TRUE(endpoint.requestLine.endsWith("00000 HTTP/1.1")) << endpoint.requestLine.constData();
+    EXPECT_EQ(endpoint.requestLine.size(), 4 + 25 + 17 + 9); // "GET ", the path, the query, " HTTP/1.1"
+    EXPECT_EQ(asked, QStringList{VersionCheck::DialogMessage("2.6.0")});
+    EXPECT_EQ(app.lastUpdateCheckVersion, 260);
+
+    // The next start asks with the skipped version.
+    endpoint.requestLine.clear();
+    endpoint.reply = LoopbackEndpoint::Http(200, "LATEST");
+    app.CheckForTheLatestVersion();
+    ASSERT_TRUE(SpinUntil(NoCheckRunning));
+    EXPECT_TRUE(endpoint.requestLine.startsWith("GET /version/versionb.html?p=1440260M")) << endpoint.requestLine.constData();
+    EXPECT_EQ(asked.size(), 1);
+}
+
+TEST(VersionCheck, YesOpensTheProductPage)
+{
+    LoopbackEndpoint endpoint;
+    endpoint.reply = LoopbackEndpoint::Http(200, "2.6.0");
+    AppVersionSettings settings(endpoint.Address(), 0);
+    App& app = TheApp();
+    app.showNewVersionDialog = [](const QString&) { return NewVersionChoice::Yes; };
+    QList<QUrl> opened;
+    app.openUrl = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    app.CheckForTheLatestVersion();
+    ASSERT_TRUE(SpinUntil(NoCheckRunning));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].scheme(), "https");
+    EXPECT_EQ(app.lastUpdateCheckVersion, 0);
+}
+
+TEST(VersionCheck, SilentOversizedAndRefusedEndpointsEndQuietly)
+{
+    AppVersionSettings settings({}, 0);
+    App& app = TheApp();
+    app.versionCheckTimeoutMs = 200;
+    int asked = 0;
+    app.showNewVersionDialog = [&](const QString&) {
+        ++asked;
+        return NewVersionChoice::NotNow;
+    };
+
+    LoopbackEndpoint silent; // accepts and never answers
+    app.versionEndpoint = silent.Address();
+    app.CheckForTheLatestVersion();
+    ASSERT_TRUE(SpinUntil(NoCheckRunning));
+    EXPECT_EQ(silent.connections, 1);
+
+    LoopbackEndpoint oversized; // a version word followed by more than 64 KiB
+    oversized.reply = LoopbackEndpoint::Http(200, "2.6.0 " + QByteArray(VersionCheck::MaxBody, 'x'));
+    app.versionEndpoint = oversized.Address();
+    app.CheckForTheLatestVersion();
+    ASSERT_TRUE(SpinUntil(NoCheckRunning));
+    EXPECT_FALSE(oversized.requestLine.isEmpty());
+
+    quint16 freePort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        freePort = probe.serverPort();
+    }
+    app.versionEndpoint = QStringLiteral("http://127.0.0.1:%1").arg(freePort);
+    app.CheckForTheLatestVersion();
+    ASSERT_TRUE(SpinUntil(NoCheckRunning));
+    EXPECT_EQ(asked, 0);
+}
+
+TEST(VersionCheck, SwitchedOffSendsNothing)
+{
+    LoopbackEndpoint endpoint;
+    endpoint.reply = LoopbackEndpoint::Http(200, "2.6.0");
+    AppVersionSettings settings(endpoint.Address(), 0);
+    App& app = TheApp();
+    app.prefsCheckNewVersion = false;
+    app.CheckForTheLatestVersion();
+    EXPECT_TRUE(NoCheckRunning());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(endpoint.connections, 0);
+}
