@@ -1,7 +1,10 @@
 // A processing run to be killed: runs RECORDING into OUT.fft (which must not exist) with
-// CHANNELS channels and a commit every COMMIT_MS, then waits to be killed. Exits 0 if the
-// run ends first, 2 on a usage or set-up error.
+// CHANNELS channels and a commit every COMMIT_MS, then waits to be killed. With "notes" it
+// saves "note 0" before the run and "note 1", "note 2", ... into NOTES.DAT while the run
+// writes, as the Notes window does. Exits 0 if the run ends first, 2 on a usage or set-up
+// error.
 #include "fftfile/ChannelFile.h"
+#include "fftfile/NotesFile.h"
 #include "fftfile/TimestampFile.h"
 #include "fftfile/VirtualVolume.h"
 #include "processing/ReadDataThread.h"
@@ -14,8 +17,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: killed-run RECORDING OUT.fft CHANNELS COMMIT_MS\n");
+    if (argc != 5 && !(argc == 6 && std::string(argv[5]) == "notes")) {
+        std::fprintf(stderr, "usage: killed-run RECORDING OUT.fft CHANNELS COMMIT_MS [notes]\n");
         return 2;
     }
     auto volume = VirtualVolume::Create(QString::fromLocal8Bit(argv[2]));
@@ -42,10 +45,19 @@ int main(int argc, char** argv)
         thread.theFrequencies.push_back(channel);
     }
     thread.filesToOpen = {QString::fromLocal8Bit(argv[1])};
+    const bool notes = argc == 6;
+    if (notes) {
+        NotesFile::Write(*volume, QStringLiteral("note 0"));
+        volume->Flush();
+    }
+    const std::shared_ptr<VirtualVolume> shared = volume;
     RunFlags flags;
     thread.Init(flags, ProcessingSettings{}, std::move(volume));
-    while (!thread.doneProcessing.load(std::memory_order_acquire))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int n = 1; !thread.doneProcessing.load(std::memory_order_acquire); ++n) {
+        if (notes)
+            NotesFile::Write(*shared, QStringLiteral("note %1").arg(n));
+        std::this_thread::sleep_for(std::chrono::milliseconds(notes ? 1 : 5));
+    }
     std::fprintf(stderr, "the run ended before it was killed\n");
     return 0;
 }
