@@ -115,9 +115,13 @@ bool NotesWindow::Event_Open()
         return true;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes->left(kMaxShownBytes));
-    keepUnlessEdited_ = utf8.hasError() || bytes->size() > kMaxShownBytes;
+    // The text area keeps one kind of line end; notes written with "\r\n" throughout get it back.
+    lineEnd_ = text.contains(QStringLiteral("\r\n")) && text.count(u'\n') == text.count(QStringLiteral("\r\n"))
+                   ? QStringLiteral("\r\n")
+                   : QStringLiteral("\n");
     textArea1_->setPlainText(text);
     textArea1_->document()->setModified(false);
+    keepUnlessEdited_ = utf8.hasError() || bytes->size() > kMaxShownBytes || NotesText() != text;
     return true;
 }
 
@@ -125,7 +129,7 @@ QString NotesWindow::NotesText() const
 {
     QString text = textArea1_->document()->toRawText();
     // Paragraph ends are the line ends that were typed or loaded.
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::ParagraphSeparator, lineEnd_);
     return text;
 }
 

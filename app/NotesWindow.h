@@ -59,9 +59,10 @@ private:
 
     QTextEdit* textArea1_ = nullptr;
     std::shared_ptr<VirtualVolume> volume_;
-    // Loaded bytes that are no valid UTF-8 (or too long to show whole) are rewritten only
-    // once the user edits them.
+    // Loaded bytes that the text area cannot give back as they were (no valid UTF-8, too
+    // long to show whole, mixed line ends) are rewritten only once the user edits them.
     bool keepUnlessEdited_ = false;
+    QString lineEnd_ = QStringLiteral("\n");
     bool quitting_ = false;
 
     static QPointer<NotesWindow> instance_;

@@ -156,4 +156,22 @@ TEST_F(DatFiles, NotesAreReplacedWholeAndCommitted)
     EXPECT_EQ(NotesFile::Read(*VirtualVolume::Open(dir.Path("dat.fft"))), QString("short"));
 }
 
+TEST_F(DatFiles, NotesSavedBetweenARunsRecordsWaitForItsCommit)
+{
+    NotesFile::Write(*v, "old");
+    auto line = v->Child("CH1").CreateBinaryFile();
+    v->SetCommitOnWrite(false); // a run is writing a line across its channels
+    line->WriteUInt32(7);
+    NotesFile::Write(*v, "new");
+    // Another connection sees what was last committed: the old notes, no part of the line.
+    const auto other = VirtualVolume::Open(dir.Path("dat.fft"));
+    EXPECT_EQ(NotesFile::Read(*other), QString("old"));
+    EXPECT_FALSE(other->Child("CH1").Exists());
+    other->Close();
+    v->Flush();
+    const auto after = VirtualVolume::Open(dir.Path("dat.fft"));
+    EXPECT_EQ(NotesFile::Read(*after), QString("new"));
+    EXPECT_EQ(after->ChildNames().last(), NotesFile::Name); // deleted and made anew: last in the order
+}
+
 } // namespace
