@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -13,42 +14,67 @@ namespace karvel {
 
 namespace {
 
-// Above this length FFTW's estimate is within a few percent of a measured plan, while measuring
-// would take many seconds.
+// Measured plans beat estimated ones by up to a third, but measuring takes time that grows
+// with the length: above this one the estimate is used.
 constexpr int kLargestMeasured = 1 << 22;
-constexpr double kPlanTimeLimitSeconds = 1.0;
-// FFTW's threads pay off only for long transforms; short ones run faster on one core.
-constexpr int kSmallestThreaded = 1 << 19;
+// Up to that length a run keeps several one-thread transforms in flight, which use the cores
+// better than FFTW's threads (whose plans also take many minutes to measure). Longer ones,
+// few in flight for their memory, get threads.
 constexpr int kMostThreads = 4;
 
-int ThreadsFor(int n)
-{
-    if (n < kSmallestThreaded)
-        return 1;
-    int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, kMostThreads);
-}
-
-void UseThreads(int n)
+// FFTW's threads, started once. Before any wisdom is read: wisdom naming threaded solvers is
+// refused as a whole until they are registered.
+bool ThreadsReady()
 {
 #ifdef KARVEL_FFTW_THREADS
     static const bool ready = fftwf_init_threads() != 0;
-    if (ready)
-        fftwf_plan_with_nthreads(ThreadsFor(n));
+    return ready;
 #else
-    (void)n;
+    return false;
 #endif
 }
 
+int UseThreads(int threads)
+{
+    if (!ThreadsReady())
+        return 1;
+#ifdef KARVEL_FFTW_THREADS
+    fftwf_plan_with_nthreads(threads);
+#endif
+    return threads;
+}
+
+struct FftwFree {
+    void operator()(fftwf_complex* p) const { fftwf_free(p); }
+};
+
 } // namespace
 
-fftwf_plan FftPlanner::PlanFor(int n, fftwf_complex* work)
+int FftPlanner::Cores()
 {
-    if (auto it = plans_.find(n); it != plans_.end())
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+int FftPlanner::ThreadsFor(int n)
+{
+    return n <= kLargestMeasured ? 1 : std::clamp(Cores(), 1, kMostThreads);
+}
+
+fftwf_plan FftPlanner::PlanFor(int n, int threads)
+{
+    threads = std::max(threads, 1);
+    if (auto it = plans_.find({n, threads}); it != plans_.end())
         return it->second;
 
     LoadWisdomOnce();
-    UseThreads(n);
+    const int used = UseThreads(threads);
+    // Planning overwrites the array it measures on: a scratch one, freed straight after.
+    std::unique_ptr<fftwf_complex, FftwFree> scratch(fftwf_alloc_complex(static_cast<size_t>(n)));
+    if (!scratch) {
+        Log().Append("FFT plan for " + std::to_string(n) + " points: not enough memory");
+        return nullptr;
+    }
+    fftwf_complex* work = scratch.get();
     auto start = std::chrono::steady_clock::now();
     const char* how = "estimated";
     fftwf_plan plan = nullptr;
@@ -57,7 +83,8 @@ fftwf_plan FftPlanner::PlanFor(int n, fftwf_complex* work)
         plan = fftwf_plan_dft_1d(n, work, work, FFTW_FORWARD, FFTW_MEASURE | FFTW_WISDOM_ONLY);
         if (!plan) {
             how = "measured";
-            fftwf_set_timelimit(kPlanTimeLimitSeconds);
+            // No time limit: a cut-short measurement keeps a poor plan for good.
+            fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
             plan = fftwf_plan_dft_1d(n, work, work, FFTW_FORWARD, FFTW_MEASURE);
             if (plan)
                 SaveWisdom();
@@ -73,10 +100,9 @@ fftwf_plan FftPlanner::PlanFor(int n, fftwf_complex* work)
         Log().Append(line);
         return nullptr;
     }
-    std::snprintf(line, sizeof line, "FFT plan for %d points %s in %.3f s, %d thread(s)", n, how,
-                  seconds, ThreadsFor(n));
+    std::snprintf(line, sizeof line, "FFT plan for %d points %s in %.3f s, %d thread(s)", n, how, seconds, used);
     Log().Append(line);
-    plans_[n] = plan;
+    plans_[{n, threads}] = plan;
     return plan;
 }
 
@@ -91,6 +117,7 @@ void FftPlanner::LoadWisdomOnce()
     if (wisdomLoaded_)
         return;
     wisdomLoaded_ = true;
+    ThreadsReady();
     std::string path = WisdomPath();
     if (!path.empty() && access(path.c_str(), R_OK) == 0 && !fftwf_import_wisdom_from_filename(path.c_str()))
         Log().Append("FFT wisdom file unreadable, measuring afresh: " + path);

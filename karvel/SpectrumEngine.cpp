@@ -7,32 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace karvel {
 
 namespace {
-
-constexpr double kSilenceDb = -1000.0; // a bin holding exactly nothing
-constexpr double kMostCachedBins = 1 << 16;
-
-// std::ceil and std::floor without a call into libm (a draw takes several per value); they
-// may differ from those only in the sign of a zero result, which no caller sees.
-inline double Ceil(double x)
-{
-    if (!(std::abs(x) < 0x1p52)) // already whole, or NaN
-        return x;
-    const auto whole = static_cast<double>(static_cast<int64_t>(x));
-    return whole + static_cast<double>(whole < x);
-}
-
-inline double Floor(double x)
-{
-    if (!(std::abs(x) < 0x1p52))
-        return x;
-    const auto whole = static_cast<double>(static_cast<int64_t>(x));
-    return whole - static_cast<double>(whole > x);
-}
 
 void LogLine(const char* format, auto... args)
 {
@@ -45,12 +25,26 @@ void LogLine(const char* format, auto... args)
 
 void SpectrumEngine::Reset()
 {
-    work_.reset();
+    last_ = Block{};
+    DropSlots();
     std::vector<Complex>().swap(history_);
     historyNext_ = 0;
     plan_ = nullptr;
     n_ = 0;
-    haveSpectrum_ = false;
+}
+
+void SpectrumEngine::DropSlots()
+{
+    std::vector<Block>().swap(slots_);
+    slotPlan_ = nullptr;
+}
+
+bool SpectrumEngine::Allocate(Block& block) const
+{
+    if (!block.data)
+        block.data.reset(fftwf_alloc_complex(n_));
+    block.haveSpectrum = false;
+    return block.data != nullptr;
 }
 
 int32_t SpectrumEngine::SetUp(int32_t fftSize, int32_t rate, bool continueStream)
@@ -60,18 +54,18 @@ int32_t SpectrumEngine::SetUp(int32_t fftSize, int32_t rate, bool continueStream
         LogLine("FFT set-up refused: %d points", fftSize);
         return KARVEL_BAD_ARGUMENT;
     }
+    std::unique_lock shape(shape_); // waits for the slots' transforms and draws in progress
     const size_t n = static_cast<size_t>(fftSize);
     const bool continued = continueStream && n == n_;
-    haveSpectrum_ = false;
+    last_.haveSpectrum = false;
+    for (Block& slot : slots_)
+        slot.haveSpectrum = false;
     rate_ = rate;
     try {
         if (n != n_) {
             Reset();
-            work_.reset(fftwf_alloc_complex(n));
-            if (!work_)
-                throw std::bad_alloc();
             window_.Resize(n);
-            plan_ = planner_.PlanFor(fftSize, work_.get());
+            plan_ = planner_.PlanFor(fftSize, FftPlanner::ThreadsFor(fftSize));
             if (!plan_)
                 throw std::bad_alloc();
             n_ = n;
@@ -89,19 +83,50 @@ int32_t SpectrumEngine::SetUp(int32_t fftSize, int32_t rate, bool continueStream
     return rate > 0 ? KARVEL_OK : KARVEL_NOT_READY;
 }
 
-void SpectrumEngine::LoadWholeBlock(const uint8_t* pairs, SampleWidth width)
+int32_t SpectrumEngine::SetUpSlots(int32_t slots)
 {
-    auto* work = reinterpret_cast<Complex*>(work_.get());
+    std::lock_guard lock(mutex_);
+    if (n_ == 0) {
+        LogLine("FFT slots ignored: no set-up");
+        return KARVEL_NOT_READY;
+    }
+    if (slots < 1 || slots > kMostSlots) {
+        LogLine("FFT slots refused: %d", slots);
+        return KARVEL_BAD_ARGUMENT;
+    }
+    std::unique_lock shape(shape_);
+    const int n = static_cast<int>(n_);
+    try {
+        // Blocks in flight share the cores: a slot's transform gets its share of them.
+        const int threads = std::clamp(FftPlanner::Cores() / slots, 1, FftPlanner::ThreadsFor(n));
+        slotPlan_ = planner_.PlanFor(n, threads);
+        if (!slotPlan_)
+            throw std::bad_alloc();
+        slots_.resize(static_cast<size_t>(slots));
+        for (Block& slot : slots_) {
+            if (!Allocate(slot))
+                throw std::bad_alloc();
+        }
+    } catch (const std::bad_alloc&) {
+        DropSlots();
+        LogLine("FFT slots failed: not enough memory for %d blocks of %d points", slots, n);
+        return KARVEL_NO_MEMORY;
+    }
+    return KARVEL_OK;
+}
+
+void SpectrumEngine::LoadWholeBlock(Complex* target, const uint8_t* pairs, SampleWidth width)
+{
     if (!history_.empty()) {
         DecodePairs(width, pairs, n_, history_.data());
         historyNext_ = 0;
-        window_.Fill(work, [h = history_.data()](size_t i) { return h[i]; });
+        window_.Fill(target, [h = history_.data()](size_t i) { return h[i]; });
         return;
     }
     switch (width) {
-    case SampleWidth::Int16: window_.Fill(work, PairReader<SampleWidth::Int16>{pairs}); break;
-    case SampleWidth::Int24: window_.Fill(work, PairReader<SampleWidth::Int24>{pairs}); break;
-    case SampleWidth::Float32: window_.Fill(work, PairReader<SampleWidth::Float32>{pairs}); break;
+    case SampleWidth::Int16: window_.Fill(target, PairReader<SampleWidth::Int16>{pairs}); break;
+    case SampleWidth::Int24: window_.Fill(target, PairReader<SampleWidth::Int24>{pairs}); break;
+    case SampleWidth::Float32: window_.Fill(target, PairReader<SampleWidth::Float32>{pairs}); break;
     }
 }
 
@@ -122,20 +147,27 @@ void SpectrumEngine::AppendToHistory(const uint8_t* pairs, size_t count, SampleW
     }
 }
 
-void SpectrumEngine::LoadHistory()
+void SpectrumEngine::LoadHistory(Complex* target)
 {
     // Oldest pair first: the ring from the next slot round to the one before it.
-    auto* work = reinterpret_cast<Complex*>(work_.get());
     const auto oldest = history_.begin() + static_cast<std::ptrdiff_t>(historyNext_);
-    Complex* rest = std::copy(oldest, history_.end(), work);
+    Complex* rest = std::copy(oldest, history_.end(), target);
     std::copy(history_.begin(), oldest, rest);
-    window_.ApplyTo(work);
+    window_.ApplyTo(target);
 }
 
-int32_t SpectrumEngine::Insert(int32_t fftSize, const void* pairs, int32_t newPairs, bool transform,
-                               SampleWidth width)
+void SpectrumEngine::LoadBlock(Complex* target, const uint8_t* pairs, int32_t newPairs, SampleWidth width)
 {
-    std::lock_guard lock(mutex_);
+    if (newPairs == 0 || static_cast<size_t>(newPairs) >= n_) {
+        LoadWholeBlock(target, pairs, width);
+    } else {
+        AppendToHistory(pairs, static_cast<size_t>(newPairs), width);
+        LoadHistory(target);
+    }
+}
+
+int32_t SpectrumEngine::CheckInsert(int32_t fftSize, const void* pairs, int32_t newPairs) const
+{
     if (n_ == 0) {
         LogLine("FFT insert ignored: no set-up");
         return KARVEL_NOT_READY;
@@ -144,109 +176,99 @@ int32_t SpectrumEngine::Insert(int32_t fftSize, const void* pairs, int32_t newPa
         LogLine("FFT insert refused: %d points, %d new pairs (set up for %zu)", fftSize, newPairs, n_);
         return KARVEL_BAD_ARGUMENT;
     }
-    const auto* bytes = static_cast<const uint8_t*>(pairs);
-    const bool whole = newPairs == 0 || static_cast<size_t>(newPairs) >= n_;
-    try {
-        if (!transform) {
-            AppendToHistory(bytes, whole ? n_ : static_cast<size_t>(newPairs), width);
-            return KARVEL_OK;
-        }
-        if (whole) {
-            LoadWholeBlock(bytes, width);
-        } else {
-            AppendToHistory(bytes, static_cast<size_t>(newPairs), width);
-            LoadHistory();
-        }
-    } catch (const std::bad_alloc&) {
-        haveSpectrum_ = false;
-        LogLine("FFT insert failed: not enough memory for the history of %zu points", n_);
-        return KARVEL_NO_MEMORY;
-    }
-    fftwf_execute_dft(plan_, work_.get(), work_.get());
-    haveSpectrum_ = true;
     return KARVEL_OK;
 }
 
-double SpectrumEngine::BinDb(int64_t signedBin) const
+int32_t SpectrumEngine::Insert(int32_t fftSize, const void* pairs, int32_t newPairs, bool transform,
+                               SampleWidth width)
 {
-    const int64_t n = static_cast<int64_t>(n_);
-    const fftwf_complex& x = work_.get()[signedBin < 0 ? signedBin + n : signedBin];
-    double power = static_cast<double>(x[0]) * x[0] + static_cast<double>(x[1]) * x[1];
-    return power > 0 ? 10.0 * std::log10(power) - referenceDb_ : kSilenceDb;
-}
-
-// Bins firstBin .. lastBin (clamped to the spectrum) are worked out once for the draw that
-// follows: its values read nearly all of them, and most of them more than once.
-void SpectrumEngine::CacheBins(double firstBin, double lastBin)
-{
-    const double half = static_cast<double>(n_ / 2);
-    const double first = std::max(Floor(firstBin), -half);
-    const double last = std::min(Ceil(lastBin), half - 1);
-    binDb_.clear();
-    binDbFirst_ = 0;
-    // A draw over a wide band reads each bin about once and gains nothing from the cache.
-    if (!(last >= first) || last - first >= kMostCachedBins)
-        return;
-    binDbFirst_ = static_cast<int64_t>(first);
-    binDb_.resize(static_cast<size_t>(last - first) + 1);
-    for (size_t i = 0; i < binDb_.size(); ++i)
-        binDb_[i] = BinDb(binDbFirst_ + static_cast<int64_t>(i));
-}
-
-inline double SpectrumEngine::CachedBinDb(int64_t signedBin) const
-{
-    const auto slot = static_cast<uint64_t>(signedBin - binDbFirst_);
-    return slot < binDb_.size() ? binDb_[slot] : BinDb(signedBin);
-}
-
-// The value of one span, both in bins: the peak of the bins whose centres lie in
-// [centre - span/2, centre + span/2), else interpolated at the centre, else the floor.
-inline int16_t SpectrumEngine::ValueAt(double centre, double span, int16_t floor) const
-{
-    const double half = static_cast<double>(n_ / 2); // bins run from -half to half - 1
-    double lo = centre - span / 2, hi = centre + span / 2;
-    if (lo > hi)
-        std::swap(lo, hi);
-    double first = std::max(Ceil(lo), -half);
-    double last = std::min(Ceil(hi) - 1, half - 1);
-    if (first <= last) {
-        double peak = kSilenceDb;
-        for (auto k = static_cast<int64_t>(first), end = static_cast<int64_t>(last); k <= end; ++k)
-            peak = std::max(peak, CachedBinDb(k));
-        return LevelFromDb(peak);
+    std::lock_guard lock(mutex_);
+    if (int32_t refused = CheckInsert(fftSize, pairs, newPairs); refused != KARVEL_OK)
+        return refused;
+    const auto* bytes = static_cast<const uint8_t*>(pairs);
+    try {
+        if (!transform) {
+            const bool whole = newPairs == 0 || static_cast<size_t>(newPairs) >= n_;
+            AppendToHistory(bytes, whole ? n_ : static_cast<size_t>(newPairs), width);
+            return KARVEL_OK;
+        }
+        if (!Allocate(last_))
+            throw std::bad_alloc();
+        LoadBlock(reinterpret_cast<Complex*>(last_.data.get()), bytes, newPairs, width);
+    } catch (const std::bad_alloc&) {
+        last_.haveSpectrum = false;
+        LogLine("FFT insert failed: not enough memory for %zu points", n_);
+        return KARVEL_NO_MEMORY;
     }
-    if (!(centre >= -half - 0.5 && centre <= half - 0.5))
-        return floor;
-    double x = std::clamp(centre, -half, half - 1);
-    double k0 = std::min(Floor(x), half - 2);
-    double frac = x - k0;
-    auto k = static_cast<int64_t>(k0);
-    return LevelFromDb((1 - frac) * CachedBinDb(k) + frac * CachedBinDb(k + 1));
+    fftwf_execute_dft(plan_, last_.data.get(), last_.data.get());
+    last_.haveSpectrum = true;
+    return KARVEL_OK;
+}
+
+int32_t SpectrumEngine::LoadSlot(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs,
+                                 SampleWidth width)
+{
+    std::lock_guard lock(mutex_);
+    if (int32_t refused = CheckInsert(fftSize, pairs, newPairs); refused != KARVEL_OK)
+        return refused;
+    if (slot < 0 || static_cast<size_t>(slot) >= slots_.size()) {
+        LogLine("FFT block refused: slot %d of %zu", slot, slots_.size());
+        return KARVEL_BAD_ARGUMENT;
+    }
+    Block& block = slots_[static_cast<size_t>(slot)];
+    block.haveSpectrum = false;
+    try {
+        LoadBlock(reinterpret_cast<Complex*>(block.data.get()), static_cast<const uint8_t*>(pairs), newPairs,
+                  width);
+    } catch (const std::bad_alloc&) {
+        LogLine("FFT block failed: not enough memory for the history of %zu points", n_);
+        return KARVEL_NO_MEMORY;
+    }
+    return KARVEL_OK;
+}
+
+int32_t SpectrumEngine::TransformSlot(int32_t slot)
+{
+    std::shared_lock shape(shape_);
+    if (slot < 0 || static_cast<size_t>(slot) >= slots_.size())
+        return KARVEL_BAD_ARGUMENT;
+    Block& block = slots_[static_cast<size_t>(slot)];
+    fftwf_execute_dft(slotPlan_, block.data.get(), block.data.get());
+    block.haveSpectrum = true;
+    return KARVEL_OK;
+}
+
+int32_t SpectrumEngine::DrawFrom(const Block& block, int32_t count, int32_t low, int64_t high, int16_t* values,
+                                 double lower) const
+{
+    const int16_t floor = LevelFromDb(lower);
+    if (!block.haveSpectrum || rate_ <= 0) {
+        for (int32_t i = 0; i < count; ++i)
+            std::memcpy(values + i, &floor, sizeof floor); // values need not be aligned
+        return KARVEL_NOT_READY;
+    }
+    thread_local LineDrawer drawer;
+    drawer.Draw({block.data.get(), n_, rate_, referenceDb_}, count, low, high, values, floor);
+    return KARVEL_OK;
 }
 
 int32_t SpectrumEngine::Draw(int32_t count, int32_t low, int64_t high, int16_t* values, double lower)
 {
     if (count < 1 || !values)
         return KARVEL_BAD_ARGUMENT;
-    const int16_t floor = LevelFromDb(lower);
-    auto put = [values](int32_t i, int16_t v) { std::memcpy(values + i, &v, sizeof v); };
-
     std::lock_guard lock(mutex_);
-    if (!haveSpectrum_ || rate_ <= 0) {
-        for (int32_t i = 0; i < count; ++i)
-            put(i, floor);
-        return KARVEL_NOT_READY;
-    }
-    const double binHz = static_cast<double>(rate_) / static_cast<double>(n_);
-    const double stepHz = (static_cast<double>(high) - low) / count;
-    const double spanBins = std::abs(stepHz / binHz);
-    const double ends[2] = {low / binHz, (low + (count - 1) * stepHz) / binHz};
-    CacheBins(std::min(ends[0], ends[1]) - spanBins - 1, std::max(ends[0], ends[1]) + spanBins + 1);
-    for (int32_t i = 0; i < count; ++i) {
-        double centreHz = low + i * stepHz;
-        put(i, ValueAt(centreHz / binHz, stepHz / binHz, floor));
-    }
-    return KARVEL_OK;
+    return DrawFrom(last_, count, low, high, values, lower);
+}
+
+int32_t SpectrumEngine::DrawSlot(int32_t slot, int32_t count, int32_t low, int64_t high, int16_t* values,
+                                 double lower)
+{
+    if (count < 1 || !values)
+        return KARVEL_BAD_ARGUMENT;
+    std::shared_lock shape(shape_);
+    if (slot < 0 || static_cast<size_t>(slot) >= slots_.size())
+        return KARVEL_BAD_ARGUMENT;
+    return DrawFrom(slots_[static_cast<size_t>(slot)], count, low, high, values, lower);
 }
 
 SpectrumEngine& Engine()

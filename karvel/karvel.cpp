@@ -34,6 +34,12 @@ int32_t Insert(const char* name, int32_t fftSize, const void* pairs, int32_t new
     return Guarded(name, [&] { return Engine().Insert(fftSize, pairs, newPairs, transform != 0, width); });
 }
 
+int32_t Load(const char* name, int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs,
+             SampleWidth width)
+{
+    return Guarded(name, [&] { return Engine().LoadSlot(slot, fftSize, pairs, newPairs, width); });
+}
+
 } // namespace
 
 extern "C" {
@@ -62,6 +68,37 @@ int32_t draw_display_dB(int32_t /*reserved*/, int32_t count, int32_t low, int64_
                         double /*upper*/, double lower, double /*middle*/)
 {
     return Guarded("draw_display_dB", [&] { return Engine().Draw(count, low, high, values, lower); });
+}
+
+int32_t set_up_block_slots(int32_t slots)
+{
+    return Guarded("set_up_block_slots", [&] { return Engine().SetUpSlots(slots); });
+}
+
+int32_t load_block_16_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs)
+{
+    return Load("load_block_16_bits", slot, fftSize, pairs, newPairs, SampleWidth::Int16);
+}
+
+int32_t load_block_24_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs)
+{
+    return Load("load_block_24_bits", slot, fftSize, pairs, newPairs, SampleWidth::Int24);
+}
+
+int32_t load_block_32_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs)
+{
+    return Load("load_block_32_bits", slot, fftSize, pairs, newPairs, SampleWidth::Float32);
+}
+
+int32_t transform_block(int32_t slot)
+{
+    return Guarded("transform_block", [&] { return Engine().TransformSlot(slot); });
+}
+
+int32_t draw_block_dB(int32_t slot, int32_t count, int32_t low, int64_t high, int16_t* values, double /*upper*/,
+                      double lower, double /*middle*/)
+{
+    return Guarded("draw_block_dB", [&] { return Engine().DrawSlot(slot, count, low, high, values, lower); });
 }
 
 int32_t convert_dB_to_pixels(void* pixels, int32_t rowBytes, int32_t lines, int32_t width,

@@ -2,8 +2,8 @@
 // levels out of the last spectrum, and the waterfall's levels-to-pixels conversion.
 //
 // C ABI, loaded by name at run time; every function is safe to call from any thread.
-// The FFT functions (set_up_display_fft, insert_new_data_*, draw_display_dB) share one state
-// guarded by one lock; the pixel, colour-table and log functions share nothing with it.
+// The FFT functions (set_up_display_fft, insert_new_data_*, draw_display_dB and the block
+// slots') share one state; the pixel, colour-table and log functions share nothing with it.
 //
 // ---- Samples ----------------------------------------------------------------------------
 // A pair is one I value followed by one Q value, interleaved, in time order (oldest first):
@@ -84,8 +84,8 @@ enum {
 // Prepares the FFT of fftSize points (KARVEL_MIN_FFT_SIZE .. KARVEL_MAX_FFT_SIZE) for samples
 // taken at rate pairs per second. Plans are made once per size and kept; FFTW wisdom is kept in
 // the application-data folder ($XDG_DATA_HOME, or ~/.local/share, then "/Vantorel"), so a size
-// is measured once per machine (up to 4,194,304 points, about a second each; longer lengths use
-// FFTW's estimate, so no set-up takes more than a few seconds). The last spectrum is dropped. continueStream non-zero keeps the
+// is measured once per machine, without a time limit (up to 4,194,304 points: the first set-up
+// of a length may take seconds; longer lengths use FFTW's estimate). The last spectrum is dropped. continueStream non-zero keeps the
 // sample history when fftSize is unchanged (the next recording of one run continues the stream);
 // 0 starts a new stream whose first blocks are completed with zeros. A rate of 0 or less is
 // kept, and every draw then gives the floor (KARVEL_NOT_READY is returned).
@@ -112,6 +112,32 @@ KARVEL_API int32_t insert_new_data_32_bits(int32_t fftSize, const void* pairs, i
 // are not used (callers pass 0 and the middle of the two edges).
 KARVEL_API int32_t draw_display_dB(int32_t reserved, int32_t count, int32_t low, int64_t high,
                                    int16_t* values, double upper, double lower, double middle);
+
+// ---- Blocks in flight ------------------------------------------------------------------------
+// A run may keep several blocks of one stream in flight: each block slot holds one block of the
+// set-up length, loaded in stream order, then transformed and drawn on any thread while later
+// blocks are loaded into other slots. Loading follows the stream exactly as an insert with a
+// transform does (history, whole blocks, zeros before the stream's start), so a slot's spectrum
+// equals the one that insert would have left. One slot is used by one call at a time: loading a
+// slot while it is transformed or drawn is the caller's fault. A set-up waits for transforms and
+// draws in progress, and leaves every slot without a spectrum.
+
+// Makes `slots` (1 .. 256) block slots of the set-up length, after set_up_display_fft; each
+// slot's transform gets its share of the cores. KARVEL_NOT_READY without a set-up;
+// KARVEL_NO_MEMORY leaves no slots. A new FFT length drops the slots.
+KARVEL_API int32_t set_up_block_slots(int32_t slots);
+
+// As insert_new_data_* with a transform, but into `slot` and without transforming it.
+KARVEL_API int32_t load_block_16_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs);
+KARVEL_API int32_t load_block_24_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs);
+KARVEL_API int32_t load_block_32_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs);
+
+// The FFT of the block loaded into slot; its spectrum stays until the slot is loaded again.
+KARVEL_API int32_t transform_block(int32_t slot);
+
+// As draw_display_dB, from the spectrum in slot.
+KARVEL_API int32_t draw_block_dB(int32_t slot, int32_t count, int32_t low, int64_t high, int16_t* values,
+                                 double upper, double lower, double middle);
 
 // Fills rows 0 .. lines-1, width pixels each, of the picture at `pixels` from lines x width
 // levels through the colour table (see "Pixels"). Refused (nothing written) when lines or width

@@ -156,6 +156,72 @@ TEST_F(KarvelSpectrum, SpeedUpFftsCoverTheNewestPairsInTimeOrder)
     EXPECT_EQ(insertChunk(8), startOnlyC8);
 }
 
+// Blocks loaded into slots in stream order, then transformed and drawn on other threads in
+// any order, give what inserts with a transform give one by one: the history, whole blocks and
+// skipped runs follow the stream the same way.
+TEST_F(KarvelSpectrum, BlocksInSlotsGiveTheSpectraOfTheSameInserts)
+{
+    const int32_t n = 4096, hop = 1024, slots = 3;
+    Signal stream = Tones(12 * hop, n, {{300, 0.3}, {-1200, 0.01}});
+    AddNoise(stream, 1e-3);
+    const auto bytes = Pack16(stream);
+    // Chunk k: its pairs, how many are new (0: a whole block), and whether it makes a line.
+    struct Chunk {
+        int first, pairs, newPairs;
+        bool line;
+    };
+    const std::vector<Chunk> chunks = {{0, hop, hop, true},  {hop, hop, hop, false}, {2 * hop, hop, hop, true},
+                                       {3 * hop, n, 0, true}, {7 * hop, hop, hop, true}, {8 * hop, hop, hop, true},
+                                       {9 * hop, hop, hop, true}};
+    auto at = [&](const Chunk& c) { return bytes.data() + 4 * size_t(c.first); };
+
+    std::vector<std::vector<int16_t>> expected;
+    ASSERT_EQ(set_up_display_fft(n, n, 0), KARVEL_OK);
+    for (const Chunk& c : chunks) {
+        ASSERT_EQ(insert_new_data_16_bits(n, at(c), c.newPairs, c.line), KARVEL_OK);
+        if (c.line)
+            expected.push_back(Draw(600, -1500, 1500));
+    }
+
+    EXPECT_EQ(load_block_16_bits(0, n, bytes.data(), 0), KARVEL_BAD_ARGUMENT); // no slots yet
+    ASSERT_EQ(set_up_display_fft(n, n, 0), KARVEL_OK);
+    ASSERT_EQ(set_up_block_slots(slots), KARVEL_OK);
+    EXPECT_EQ(load_block_16_bits(slots, n, bytes.data(), 0), KARVEL_BAD_ARGUMENT);
+    EXPECT_EQ(set_up_block_slots(0), KARVEL_BAD_ARGUMENT);
+    std::vector<std::vector<int16_t>> got(expected.size(), std::vector<int16_t>(600));
+    std::vector<std::thread> inFlight;
+    size_t line = 0;
+    for (const Chunk& c : chunks) {
+        if (!c.line) {
+            ASSERT_EQ(insert_new_data_16_bits(n, at(c), c.newPairs, 0), KARVEL_OK);
+            continue;
+        }
+        const int32_t slot = int32_t(line % slots);
+        if (inFlight.size() == size_t(slots)) { // the slot's last block is drawn before it is loaded again
+            inFlight.front().join();
+            inFlight.erase(inFlight.begin());
+        }
+        ASSERT_EQ(load_block_16_bits(slot, n, at(c), c.newPairs), KARVEL_OK);
+        inFlight.emplace_back([slot, values = got[line].data()] {
+            EXPECT_EQ(transform_block(slot), KARVEL_OK);
+            EXPECT_EQ(draw_block_dB(slot, 600, -1500, 1500, values, -50.0, -200.0, 0), KARVEL_OK);
+        });
+        ++line;
+    }
+    for (auto& t : inFlight)
+        t.join();
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(got[k], expected[k]) << "line " << k;
+
+    // A set-up leaves the slots without a spectrum; a new length drops them.
+    ASSERT_EQ(set_up_display_fft(n, n, 1), KARVEL_OK);
+    std::vector<int16_t> v(4);
+    EXPECT_EQ(draw_block_dB(0, 4, -10, 10, v.data(), 0, -200.0, 0), KARVEL_NOT_READY);
+    EXPECT_EQ(v, std::vector<int16_t>(4, -200 * 128));
+    ASSERT_EQ(set_up_display_fft(2 * n, n, 0), KARVEL_OK);
+    EXPECT_EQ(transform_block(0), KARVEL_BAD_ARGUMENT);
+}
+
 TEST_F(KarvelSpectrum, DrawSpansPeakInterpolateAndFloorOutsideTheBand)
 {
     const int32_t n = 4096; // rate n: bins 1 Hz apart, band -2048 .. 2047 Hz

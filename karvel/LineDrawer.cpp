@@ -1,0 +1,109 @@
+#include "LineDrawer.h"
+
+#include "Levels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace karvel {
+
+namespace {
+
+constexpr double kSilenceDb = -1000.0; // a bin holding exactly nothing
+constexpr double kMostCachedBins = 1 << 16;
+
+// std::ceil and std::floor without a call into libm (a draw takes several per value); they
+// may differ from those only in the sign of a zero result, which no caller sees.
+inline double Ceil(double x)
+{
+    if (!(std::abs(x) < 0x1p52)) // already whole, or NaN
+        return x;
+    const auto whole = static_cast<double>(static_cast<int64_t>(x));
+    return whole + static_cast<double>(whole < x);
+}
+
+inline double Floor(double x)
+{
+    if (!(std::abs(x) < 0x1p52))
+        return x;
+    const auto whole = static_cast<double>(static_cast<int64_t>(x));
+    return whole - static_cast<double>(whole > x);
+}
+
+} // namespace
+
+double LineDrawer::BinDb(int64_t signedBin) const
+{
+    const int64_t n = static_cast<int64_t>(s_.n);
+    const fftwf_complex& x = s_.bins[signedBin < 0 ? signedBin + n : signedBin];
+    double power = static_cast<double>(x[0]) * x[0] + static_cast<double>(x[1]) * x[1];
+    return power > 0 ? 10.0 * std::log10(power) - s_.referenceDb : kSilenceDb;
+}
+
+// Bins firstBin .. lastBin (clamped to the spectrum) are worked out once for the draw that
+// follows: its values read nearly all of them, and most of them more than once.
+void LineDrawer::CacheBins(double firstBin, double lastBin)
+{
+    const double half = static_cast<double>(s_.n / 2);
+    const double first = std::max(Floor(firstBin), -half);
+    const double last = std::min(Ceil(lastBin), half - 1);
+    binDb_.clear();
+    binDbFirst_ = 0;
+    // A draw over a wide band reads each bin about once and gains nothing from the cache.
+    if (!(last >= first) || last - first >= kMostCachedBins)
+        return;
+    binDbFirst_ = static_cast<int64_t>(first);
+    binDb_.resize(static_cast<size_t>(last - first) + 1);
+    for (size_t i = 0; i < binDb_.size(); ++i)
+        binDb_[i] = BinDb(binDbFirst_ + static_cast<int64_t>(i));
+}
+
+inline double LineDrawer::CachedBinDb(int64_t signedBin) const
+{
+    const auto slot = static_cast<uint64_t>(signedBin - binDbFirst_);
+    return slot < binDb_.size() ? binDb_[slot] : BinDb(signedBin);
+}
+
+// The value of one span, both in bins: the peak of the bins whose centres lie in
+// [centre - span/2, centre + span/2), else interpolated at the centre, else the floor.
+inline int16_t LineDrawer::ValueAt(double centre, double span, int16_t floor) const
+{
+    const double half = static_cast<double>(s_.n / 2); // bins run from -half to half - 1
+    double lo = centre - span / 2, hi = centre + span / 2;
+    if (lo > hi)
+        std::swap(lo, hi);
+    double first = std::max(Ceil(lo), -half);
+    double last = std::min(Ceil(hi) - 1, half - 1);
+    if (first <= last) {
+        double peak = kSilenceDb;
+        for (auto k = static_cast<int64_t>(first), end = static_cast<int64_t>(last); k <= end; ++k)
+            peak = std::max(peak, CachedBinDb(k));
+        return LevelFromDb(peak);
+    }
+    if (!(centre >= -half - 0.5 && centre <= half - 0.5))
+        return floor;
+    double x = std::clamp(centre, -half, half - 1);
+    double k0 = std::min(Floor(x), half - 2);
+    double frac = x - k0;
+    auto k = static_cast<int64_t>(k0);
+    return LevelFromDb((1 - frac) * CachedBinDb(k) + frac * CachedBinDb(k + 1));
+}
+
+void LineDrawer::Draw(const SpectrumView& spectrum, int32_t count, int32_t low, int64_t high, int16_t* values,
+                      int16_t floor)
+{
+    s_ = spectrum;
+    auto put = [values](int32_t i, int16_t v) { std::memcpy(values + i, &v, sizeof v); };
+    const double binHz = static_cast<double>(s_.rate) / static_cast<double>(s_.n);
+    const double stepHz = (static_cast<double>(high) - low) / count;
+    const double spanBins = std::abs(stepHz / binHz);
+    const double ends[2] = {low / binHz, (low + (count - 1) * stepHz) / binHz};
+    CacheBins(std::min(ends[0], ends[1]) - spanBins - 1, std::max(ends[0], ends[1]) + spanBins + 1);
+    for (int32_t i = 0; i < count; ++i) {
+        double centreHz = low + i * stepHz;
+        put(i, ValueAt(centreHz / binHz, stepHz / binHz, floor));
+    }
+}
+
+} // namespace karvel
