@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <stdexcept>
 
 namespace {
 
@@ -45,20 +46,23 @@ KarvelLibrary::KarvelLibrary(std::string path) : path_(std::move(path)) {}
 
 KarvelLibrary::~KarvelLibrary()
 {
-    if (handle_)
-        dlclose(handle_);
+    if (void* handle = handle_.load())
+        dlclose(handle);
 }
 
 void* KarvelLibrary::Handle(const char* name)
 {
+    if (void* handle = handle_.load(std::memory_order_acquire))
+        return handle;
     std::lock_guard lock(mutex_);
-    if (!handle_) {
-        handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_)
-            throw FunctionNotFoundException("Function not found: " + std::string(name) + " (cannot load "
-                                            + path_ + ": " + LastDlError() + ")");
-    }
-    return handle_;
+    if (void* handle = handle_.load(std::memory_order_acquire))
+        return handle;
+    void* handle = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw FunctionNotFoundException("Function not found: " + std::string(name) + " (cannot load " + path_
+                                        + ": " + LastDlError() + ")");
+    handle_.store(handle, std::memory_order_release);
+    return handle;
 }
 
 template <typename Function>
@@ -98,6 +102,37 @@ int32_t KarvelLibrary::insert_new_data_32_bits(int32_t fftSize, const void* pair
                                                                                 transform ? 1 : 0);
 }
 
+int32_t KarvelLibrary::set_up_block_slots(int32_t slots)
+{
+    return Bind<decltype(::set_up_block_slots)>("set_up_block_slots")(slots);
+}
+
+int32_t KarvelLibrary::load_block_16_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs)
+{
+    return Bind<decltype(::load_block_16_bits)>("load_block_16_bits")(slot, fftSize, pairs, newPairs);
+}
+
+int32_t KarvelLibrary::load_block_24_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs)
+{
+    return Bind<decltype(::load_block_24_bits)>("load_block_24_bits")(slot, fftSize, pairs, newPairs);
+}
+
+int32_t KarvelLibrary::load_block_32_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs)
+{
+    return Bind<decltype(::load_block_32_bits)>("load_block_32_bits")(slot, fftSize, pairs, newPairs);
+}
+
+int32_t KarvelLibrary::transform_block(int32_t slot)
+{
+    return Bind<decltype(::transform_block)>("transform_block")(slot);
+}
+
+int32_t KarvelLibrary::draw_block_dB(int32_t slot, int32_t count, int32_t low, int64_t high, int16_t* values,
+                                     double upper, double lower, double middle)
+{
+    return Bind<decltype(::draw_block_dB)>("draw_block_dB")(slot, count, low, high, values, upper, lower, middle);
+}
+
 int32_t KarvelLibrary::draw_display_dB(int32_t reserved, int32_t count, int32_t low, int64_t high,
                                        int16_t* values, double upper, double lower, double middle)
 {
@@ -129,4 +164,11 @@ int32_t KarvelLibrary::set_color_table(int32_t mode, const uint16_t* third, cons
 int64_t KarvelLibrary::get_syslog_text(char* buffer, int64_t capacity)
 {
     return Bind<decltype(::get_syslog_text)>("get_syslog_text")(buffer, capacity);
+}
+
+void CheckLibraryStatus(int32_t status, const char* what)
+{
+    if (status < 0 && status != KARVEL_NOT_READY)
+        throw std::runtime_error(std::string("The signal library refused ") + what + " (status "
+                                 + std::to_string(status) + ")");
 }

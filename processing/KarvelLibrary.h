@@ -4,6 +4,7 @@
 // FunctionNotFoundException. The functions' meaning, scale and layout: karvel/karvel.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -31,6 +32,14 @@ public:
                                     bool transform = true);
     int32_t insert_new_data_32_bits(int32_t fftSize, const void* pairs, int32_t newPairs = 0,
                                     bool transform = true);
+    // Blocks in flight (karvel.h "Blocks in flight").
+    int32_t set_up_block_slots(int32_t slots);
+    int32_t load_block_16_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs);
+    int32_t load_block_24_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs);
+    int32_t load_block_32_bits(int32_t slot, int32_t fftSize, const void* pairs, int32_t newPairs);
+    int32_t transform_block(int32_t slot);
+    int32_t draw_block_dB(int32_t slot, int32_t count, int32_t low, int64_t high, int16_t* values, double upper,
+                          double lower, double middle = 0.0);
     int32_t draw_display_dB(int32_t reserved, int32_t count, int32_t low, int64_t high, int16_t* values,
                             double upper, double lower, double middle = 0.0);
     int32_t convert_dB_to_pixels(void* pixels, int32_t rowBytes, int32_t lines, int32_t width,
@@ -50,5 +59,9 @@ private:
 
     std::string path_;
     std::mutex mutex_;
-    void* handle_ = nullptr;
+    std::atomic<void*> handle_{nullptr}; // read without the lock once set: workers bind at every draw
 };
+
+// Raises std::runtime_error for a status the run cannot go on after (KARVEL_NOT_READY, a
+// draw's floor, is not one).
+void CheckLibraryStatus(int32_t status, const char* what);

@@ -51,10 +51,14 @@ uint64_t LineCount(const RecordingFileClass& rec, uint64_t fftSize, int64_t spee
 
 void CheckLibrary(int32_t status, const char* what)
 {
-    if (status < 0 && status != KARVEL_NOT_READY)
-        throw std::runtime_error(std::string("The signal library refused ") + what + " (status "
-                                 + std::to_string(status) + ")");
+    CheckLibraryStatus(status, what);
 }
+
+// Lines in flight are dropped when the loop leaves by an error; otherwise they were written.
+struct DiscardOnExit {
+    LinePipeline& pipeline;
+    ~DiscardOnExit() { pipeline.Discard(); }
+};
 
 } // namespace
 
@@ -92,6 +96,7 @@ void ReadDataThread::ProcessFile(const QString& file)
     CheckLibrary(library_->set_up_display_fft(int32_t(fftSize), ToInt32(rate), streamStarted_),
                  "the FFT set-up");
     streamStarted_ = true;
+    SetUpPipeline(rec);
     displayCenterFreq.store(1230000.0);
     if (recordingOpened)
         recordingOpened(file);
@@ -179,6 +184,7 @@ void ReadDataThread::WriteGapLines(double start, double delta)
 bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double delta)
 {
     BinaryStream& in = *rec.ReadStream;
+    DiscardOnExit discard{*pipeline_};
     const uint64_t lines = numberOfLines.load();
     double t = start;
     uint64_t pass = 0;
@@ -188,8 +194,10 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
     // One pass more than the header's lines: it meets the end and keeps the short run.
     do {
         std::this_thread::yield();
-        if (Aborted())
+        if (Aborted()) {
+            pipeline_->Drain(writeLine_);
             return false;
+        }
         if (flags_->shouldStopProcessingCurrentFile.load()) {
             stopped = true;
             lastPass = true;
@@ -204,7 +212,7 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
             InsertPairs(rec, pairs, count, false);
         });
         if (newPairs > 0) {
-            WriteDataLine(rec, newPairs, t);
+            QueueDataLine(rec, newPairs, t);
             t += delta;
             lastTimestamp += delta;
         }
@@ -213,6 +221,7 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
         ++pass;
         std::this_thread::yield();
     } while (!lastPass && pass <= lines);
+    pipeline_->Drain(writeLine_);
     // Every pass adds one, so the loop ends one past numberOfLines (an end of the stream met
     // early only leaves out passes that would have found nothing).
     currentLine.store(lines == UINT64_MAX ? lines : lines + 1);
@@ -232,22 +241,54 @@ void ReadDataThread::InsertPairs(const RecordingFileClass& rec, const unsigned c
     }
 }
 
-void ReadDataThread::WriteDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time)
+// The pipeline's threads and the library's slots, made at the run's first recording; every
+// recording gets its channels' spans about its own centre.
+void ReadDataThread::SetUpPipeline(const RecordingFileClass& rec)
 {
-    InsertPairs(rec, runs_->Pairs(), newPairs, true);
-    timestampStream->WriteUInt32(ToUInt32(time));
-
+    if (!pipeline_)
+        pipeline_.emplace(*library_, workerThreads, int32_t(displayWidth), kLevelLower, kLevelUpper);
+    slots_ = pipeline_->Slots(fftSize);
+    CheckLibrary(library_->set_up_block_slots(slots_), "the FFT blocks");
+    std::vector<LinePipeline::Span> spans;
+    spans.reserve(theFrequencies.size());
     for (const auto& channel : theFrequencies) {
-        const double centre = channel->frequency * 1000;
-        displayCenterFreq.store(centre);
-        const double off = centre - rec.CenterFreq;
-        CheckLibrary(library_->draw_display_dB(0, int32_t(displayWidth), ToInt32(off - DisplayFreqWidth * 0.5),
-                                               ToInt64(off + DisplayFreqWidth * 0.5), dbBuf.data(),
-                                               kLevelUpper, kLevelLower, off),
-                     "a channel's line");
+        const double off = channel->frequency * 1000 - rec.CenterFreq;
+        spans.push_back({ToInt32(off - DisplayFreqWidth * 0.5), ToInt64(off + DisplayFreqWidth * 0.5), off});
+    }
+    pipeline_->SetSpans(std::move(spans));
+}
+
+// The line's block goes to a free slot (once every slot is in flight, the oldest line is
+// written first) and on to the workers.
+void ReadDataThread::QueueDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time)
+{
+    const int32_t slot = pipeline_->FreeSlot(slots_, writeLine_);
+    LoadBlock(rec, slot, newPairs);
+    pipeline_->Submit(slot, time);
+}
+
+void ReadDataThread::LoadBlock(const RecordingFileClass& rec, int32_t slot, uint64_t newPairs)
+{
+    const int32_t n = int32_t(fftSize);
+    const int32_t c = int32_t(newPairs);
+    const unsigned char* pairs = runs_->Pairs();
+    switch (rec.bits_per_sample) {
+    case 16: CheckLibrary(library_->load_block_16_bits(slot, n, pairs, c), "16-bit samples"); break;
+    case 24: CheckLibrary(library_->load_block_24_bits(slot, n, pairs, c), "24-bit samples"); break;
+    default: CheckLibrary(library_->load_block_32_bits(slot, n, pairs, c), "32-bit samples"); break;
+    }
+}
+
+void ReadDataThread::WriteDataLine(const LinePipeline::Line& line)
+{
+    timestampStream->WriteUInt32(ToUInt32(line.time));
+    const int16_t* values = line.values.data();
+    for (const auto& channel : theFrequencies) {
+        displayCenterFreq.store(channel->frequency * 1000);
         if (!channel->theStream)
             throw NilObjectException("A channel of the run has no stream");
-        WriteLine(*channel->theStream);
+        WriteLine(*channel->theStream, values);
+        values += displayWidth;
     }
     EndLine();
 }
@@ -265,11 +306,11 @@ void ReadDataThread::WriteLineToChannels()
     for (const auto& channel : theFrequencies) {
         if (!channel->theStream)
             throw NilObjectException("A channel of the run has no stream");
-        WriteLine(*channel->theStream);
+        WriteLine(*channel->theStream, dbBuf.data());
     }
 }
 
-void ReadDataThread::WriteLine(BinaryStream& stream)
+void ReadDataThread::WriteLine(BinaryStream& stream, const int16_t* values)
 {
-    ChannelFile::WriteLine(stream, currentTotalLine.load(), displayWidth, dbBuf.data());
+    ChannelFile::WriteLine(stream, currentTotalLine.load(), displayWidth, values);
 }

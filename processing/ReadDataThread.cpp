@@ -87,6 +87,7 @@ void ReadDataThread::Run()
     try {
         currentTotalLine.store(0);
         runs_.emplace(fftSize, speedupValue, divideValue, iqChannelNum);
+        writeLine_ = [this](const LinePipeline::Line& line) { WriteDataLine(line); };
         volume_->SetCommitOnWrite(false); // EndLine commits, between lines
         flags_->SetMessage(QStringLiteral("Checking for existing files"));
         WalkRecordings();
@@ -160,6 +161,7 @@ void ReadDataThread::EndRun()
         flags_->CloseQueue();
     if (runs_)
         runs_->DropCarry();
+    pipeline_.reset(); // no line in flight after an error: its workers end here
     for (const auto& channel : theFrequencies) {
         step([&] {
             if (channel && channel->theStream)

@@ -12,6 +12,7 @@
 #include "platform/BinaryStream.h"
 #include "processing/CarryRule.h"
 #include "processing/FrequencyClass.h"
+#include "processing/LinePipeline.h"
 #include "processing/ProcessingSettings.h"
 #include "processing/RunBuffer.h"
 #include "recording/RecordingFileClass.h"
@@ -58,6 +59,7 @@ public:
     bool waitsForQueuedRecordings = false;
     // Tests only: called on the worker once a recording is open, before its lines are read.
     std::function<void(const QString& file)> recordingOpened;
+    int workerThreads = 0;                // threads transforming and drawing lines; 0: one per core
 
     // Centre in Hz of the channel being rendered (run) or shown (viewer).
     std::atomic<double> displayCenterFreq{0};
@@ -101,10 +103,13 @@ private:
     bool PrepareRecording(RecordingFileClass& rec);
     void WriteGapLines(double start, double delta);
     bool RunLineLoop(RecordingFileClass& rec, double start, double delta);
+    void SetUpPipeline(const RecordingFileClass& rec);
     void InsertPairs(const RecordingFileClass& rec, const unsigned char* pairs, uint64_t count, bool transform);
-    void WriteDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time);
+    void QueueDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time);
+    void LoadBlock(const RecordingFileClass& rec, int32_t slot, uint64_t newPairs);
+    void WriteDataLine(const LinePipeline::Line& line);
     void WriteLineToChannels();
-    void WriteLine(BinaryStream& stream);
+    void WriteLine(BinaryStream& stream, const int16_t* values);
     void EndLine();
     void ClearStopRequests();
     bool Aborted() const { return abort_.load(std::memory_order_acquire); }
@@ -115,6 +120,9 @@ private:
     std::shared_ptr<VirtualVolume> volume_;
     KarvelLibrary* library_ = nullptr;
     std::optional<RunBuffer> runs_;
+    std::optional<LinePipeline> pipeline_;
+    int32_t slots_ = 0;                   // the library's block slots the pipeline fills
+    LinePipeline::Writer writeLine_;
     std::vector<int16_t> dbBuf;           // one channel's line
     double lastTimestamp = 0;             // the time after the last line written
     bool streamStarted_ = false;          // a recording of this run has set up the library

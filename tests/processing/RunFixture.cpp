@@ -149,6 +149,7 @@ RunResult RunProcessing(const RunFixture& fixture, const RunSpec& spec, RunFlags
         thread.speedupValue = spec.speedup;
         thread.divideValue = spec.divide;
         thread.iqChannelNum = spec.iqChannel;
+        thread.workerThreads = spec.workerThreads;
         thread.timestampStream = TimestampFile::Create(*volume, spec.freqWidthHz, spec.displayWidth);
         for (double f : spec.channelsKHz) {
             auto channel = std::make_shared<FrequencyClass>();

@@ -61,6 +61,7 @@ struct RunSpec {
     int64_t divide = 1;
     int64_t iqChannel = 0;
     std::vector<double> channelsKHz = {1000};
+    int workerThreads = 0; // 0: one per core
     QStringList recordings;
     ProcessingSettings settings;
     // Called on the test's thread over and over while the run goes.
