@@ -6,8 +6,6 @@
 #include "tools/CombineFftFiles.h"
 
 #include <QFile>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -228,28 +226,6 @@ TEST(CombineFftFiles, ChoosingAFileThatIsNoFftFileDropsTheEarlierVolume)
     EXPECT_FALSE(merge.Volume(1));
     EXPECT_FALSE(merge.StartReady());
 }
-
-// RLIMIT_FSIZE stands in for a full disk: the container's commit fails with SQLITE_FULL.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_ {};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(CombineFftFiles, AFailedCopyLeavesNoPartOfItsChildAndTheRestGoesOn)
 {

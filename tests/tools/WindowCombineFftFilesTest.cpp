@@ -204,4 +204,45 @@ TEST(WindowCombineFftFiles, StartRefusesTheMainWindowsFilesAndLeavesThemAlone)
     CloseCombineWindow();
 }
 
+// On the window's own timer a failed copy goes to the error report; the timer goes on with
+// the next copies.
+TEST(WindowCombineFftFiles, AFailedCopyIsReportedAndTheLaterCopiesAreStillMade)
+{
+    ScratchDir dir;
+    const QString a = WriteFftFile(dir.Path("a.fft"), {{"TIMESTAMP.DAT", Pattern(40)}, {"00530.000", Pattern(200000, 1)}});
+    const QString b = WriteFftFile(dir.Path("b.fft"), {{"IQFILES.DAT", Pattern(40)}, {"00530.000", Pattern(300, 2)}});
+    QStringList files{a, b}, outputs{dir.Path("out.fft")};
+    WindowCombineFftFiles* window = OpenFromMenu(&files, &outputs);
+    window->PushButton1_Action();
+    window->PushButton2_Action();
+    window->PushButton4_Action();
+    window->PushButton3_Action();
+    window->Timer1_Action();
+
+    App* app = App::Instance();
+    const auto saved = app->showCrashDialog;
+    QStringList reports;
+    app->showCrashDialog = [&](const QString& report) {
+        reports << report;
+        return CrashChoice::Continue;
+    };
+    {
+        FileSizeLimit full(rlim_t(QFileInfo(dir.Path("out.fft")).size()) + 16384);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 5000));
+    }
+    const bool finished = QTest::qWaitFor(
+        [&] { return window->TextArea1()->toPlainText().endsWith("Finished, please close this window\n"); }, 5000);
+    app->showCrashDialog = saved;
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(window->TextArea1()->toPlainText(), "Copying TIMESTAMP.DAT from first file...  Done\n"
+                                                  "Copying 00530.000 from first file... "
+                                                  "Copying 00530.000 from second file...  Done\n"
+                                                  "Finished, please close this window\n");
+    CloseCombineWindow();
+    const Children out = ReadFftFile(dir.Path("out.fft"));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].first, "00530.000_B");
+}
+
 } // namespace
