@@ -69,8 +69,10 @@ ChunkStore::~ChunkStore()
     }
 }
 
-// Locks, and keeps the tails honest when SQLite rolled the open transaction back on an
-// error (a full disk, for one): what they held since the last commit is then gone too.
+// Locks. When SQLite fails inside the open transaction (a full disk, an I/O error) the
+// transaction is rolled back, if SQLite has not done so itself, and the tails go with it: the
+// file keeps what was last committed, and nothing written since (part of a line, perhaps)
+// can reach it through a later commit.
 template <typename F>
 auto ChunkStore::Guarded(F&& f)
 {
@@ -79,6 +81,14 @@ auto ChunkStore::Guarded(F&& f)
         throw IOException("The FFT file is closed");
     try {
         return f();
+    } catch (const SqliteException&) {
+        if (inTransaction_) {
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            inTransaction_ = false;
+            tails_.clear();
+        }
+        throw;
     } catch (const IOException&) {
         if (inTransaction_ && sqlite3_get_autocommit(db_)) {
             inTransaction_ = false;

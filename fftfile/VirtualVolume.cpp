@@ -65,18 +65,24 @@ VirtualVolume::VirtualVolume(Token, const QString& path, std::unique_ptr<ChunkSt
 
 VirtualVolume::~VirtualVolume() = default;
 
-std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path)
+std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path, QString* failure)
 {
-    if (path.isEmpty() || QFileInfo::exists(path))
+    QString ignored;
+    QString& why = failure ? *failure : ignored;
+    if (path.isEmpty() || QFileInfo::exists(path)) {
+        why = QStringLiteral("a file of that name is already there");
         return nullptr;
+    }
     // A journal left beside it by a killed run of an earlier file of this name is not
     // taken for this file's: SQLite deletes a journal whose database is empty.
     Connection c;
     const QByteArray native = QFile::encodeName(path);
     if (sqlite3_open_v2(native.constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr)
-        != SQLITE_OK)
+        != SQLITE_OK) {
+        why = QString::fromUtf8(sqlite3_errmsg(c.db));
         return nullptr;
+    }
     try {
         Harden(c.db);
         SqliteExec(c.db, "PRAGMA page_size = 16384");
@@ -89,7 +95,9 @@ std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path)
         SqliteExec(c.db, "COMMIT");
         auto store = std::make_unique<ChunkStore>(c.Release());
         return std::make_shared<VirtualVolume>(Token{}, path, std::move(store));
-    } catch (const IOException&) {
+    } catch (const IOException& e) {
+        const auto* sqlite = dynamic_cast<const SqliteException*>(&e);
+        why = QString::fromStdString(sqlite ? sqlite->Reason() : std::string(e.what()));
         sqlite3_close_v2(c.Release());
         QFile::remove(path);
         return nullptr;

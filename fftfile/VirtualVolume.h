@@ -39,8 +39,8 @@ public:
     static constexpr int FormatVersion = 1;
 
     // A new, empty container at path. nullptr when path already names a file (the caller
-    // deletes a file it means to replace) or the file cannot be created.
-    static std::shared_ptr<VirtualVolume> Create(const QString& path);
+    // deletes a file it means to replace) or the file cannot be created; why in *failure.
+    static std::shared_ptr<VirtualVolume> Create(const QString& path, QString* failure = nullptr);
     // Why Open gave nothing: not a container of ours at all (missing, empty, garbage,
     // another program's database), one of ours that SQLite cannot read (detail holds its
     // words), or one that another program holds locked while it writes.

@@ -14,6 +14,9 @@
 #include "karvel/karvel.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "mainwindow/RunProgress.h"
+#include "processing/RunPreflight.h"
+#include "fftfile/SqliteStatement.h"
+#include "platform/Numbers.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
 
@@ -100,6 +103,27 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
         return false;
     }
 
+    // Nothing is deleted, created or closed before the run's inputs and output are known good.
+    if (QString why = RunPreflight::UnreadableRecordings(recordings, app.RecordingSettingsSnapshot()); !why.isEmpty()) {
+        ShowMessage(why);
+        return false;
+    }
+    if (QString why = RunPreflight::OutputProblem(outputFile.NativePath()); !why.isEmpty()) {
+        ShowMessage(why);
+        return false;
+    }
+    if (outputFile.Exists() && !outputFile.Delete()) {
+        ShowMessage(RunPreflight::UnableToCreate(outputFile.NativePath(), QStringLiteral("the file there could not be deleted")));
+        return false;
+    }
+    // Made before the file on show is let go, so a failure leaves it open.
+    QString createFailure;
+    std::shared_ptr<VirtualVolume> volume = VirtualVolume::Create(outputFile.NativePath(), &createFailure);
+    if (!volume) {
+        ShowMessage(RunPreflight::UnableToCreate(outputFile.NativePath(), createFailure));
+        return false;
+    }
+
     if (useCustom)
         BuildCustomChannelsList(customFreqs);
     else if (useNdb)
@@ -122,14 +146,8 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     theReadDataThread = thread;
 
     NotesWindow::MainWindowLetsGo(fVirtualVolume);
-    fVirtualVolume.reset();
     fVirtualFile = outputFile;
-    outputFile.Delete();
-    fVirtualVolume = VirtualVolume::Create(outputFile.NativePath());
-    if (!fVirtualVolume) {
-        ShowMessage(QStringLiteral("Unable to create FFT file ") + outputFile.Name());
-        return false;
-    }
+    fVirtualVolume = std::move(volume);
     WriteIqFiles(*fVirtualVolume, recordings);
     thread->timestampStream = TimestampFile::Create(*fVirtualVolume, freqWidthHz, displayWidth);
     OpenFiles(recordings);
@@ -189,20 +207,40 @@ void MainWindow::OpenFiles(const QStringList& recordings)
         std::this_thread::yield();
     }
 
-    std::vector<std::pair<uint64_t, QString>> byStart;
+    struct Planned {
+        uint64_t start;
+        QString path;
+        uint64_t lines;
+        double delta; // line interval, seconds
+    };
+    const ProcessingSettings settings = RunSettings(TheApp());
+    std::vector<Planned> byStart;
     for (const QString& path : recordings) {
         recording.OpenFile(path);
-        thread.totalNumberOfLines += RecordingLineEstimate(recording.data_len, recording.bits_per_sample,
-                                                           recording.numIqChannels, thread.fftSize,
-                                                           thread.speedupValue, thread.divideValue);
-        byStart.emplace_back(recording.startTimestamp, path);
+        const uint64_t lines = RecordingLineEstimate(recording.data_len, recording.bits_per_sample,
+                                                     recording.numIqChannels, thread.fftSize, thread.speedupValue,
+                                                     thread.divideValue);
+        const double rate = settings.autoCalculatedSampleRate > 0
+                                ? settings.autoCalculatedSampleRate
+                                : (settings.ppm / 1000000.0 + 1.0) * recording.samples_per_sec;
+        const double delta = double(thread.fftSize) / rate / double(thread.speedupValue) * double(thread.divideValue);
+        byStart.push_back({recording.startTimestamp, path, lines, delta});
         std::this_thread::yield();
     }
-    std::stable_sort(byStart.begin(), byStart.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(byStart.begin(), byStart.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    // The estimate counts the gap lines the run writes for the pauses between recordings too,
+    // so the bars and the percentage reach the end together.
     thread.filesToOpen.clear();
-    for (const auto& entry : byStart)
-        thread.filesToOpen.append(entry.second);
+    double last = 0;
+    for (const Planned& p : byStart) {
+        thread.filesToOpen.append(p.path);
+        if (!(p.delta > 0) || !std::isfinite(p.delta))
+            continue;
+        thread.totalNumberOfLines += p.lines;
+        if (last > 0 && double(p.start) > last)
+            thread.totalNumberOfLines += ToUInt64((double(p.start) - last) / p.delta);
+        last = std::max(last, double(p.start)) + double(p.lines) * p.delta;
+    }
 }
 
 void MainWindow::ShowRunProgressControls(bool running)
@@ -276,9 +314,18 @@ void MainWindow::DoDoneProcessing()
     RefreshWaterfall();
     setWindowTitle(fVirtualFile.Name());
 
-    // An error that ended the run early reaches the crash dialog once the window is settled.
-    if (error)
-        std::rethrow_exception(error);
+    // A write that failed (a full disk, an I/O error) ends the run with a message; what was
+    // committed before it, whole lines only, stays. Any other error that ended the run early
+    // reaches the crash dialog once the window is settled.
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const SqliteException& e) {
+            ShowMessage(QStringLiteral("The processing run has ended: ") + fVirtualFile.Name()
+                        + QStringLiteral(" could not be written (") + QString::fromStdString(e.Reason())
+                        + QStringLiteral("). The waterfall lines written before are kept."));
+        }
+    }
 }
 
 void MainWindow::ReleaseRun()

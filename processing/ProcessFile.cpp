@@ -298,7 +298,11 @@ void ReadDataThread::WriteDataLine(const LinePipeline::Line& line)
 void ReadDataThread::EndLine()
 {
     currentTotalLine.fetch_add(1);
-    volume_->CommitIfDue();
+    // The first line is committed at once, so a run that fails or is killed early keeps it.
+    if (currentTotalLine.load() == 1)
+        volume_->Flush();
+    else
+        volume_->CommitIfDue();
 }
 
 void ReadDataThread::WriteLineToChannels()

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -79,7 +80,8 @@ TEST_F(MainWindowRun, WritesTheFftFileInStartOrderAndShowsIt)
     EXPECT_FALSE(window->totalReadProgressBar()->isHidden());
     EXPECT_TRUE(window->positionLabel()->isHidden());
     EXPECT_TRUE(window->PopupMenuTimestampInterval()->isHidden());
-    EXPECT_EQ(window->theReadDataThread->totalNumberOfLines, 15u); // 5 lines each, gaps not counted
+    // 5 lines each and the 6 gap lines of each pause: the lines the run writes.
+    EXPECT_EQ(window->theReadDataThread->totalNumberOfLines, 27u);
     EXPECT_EQ(window->theReadDataThread->filesToOpen, QStringList({a, b, c}));
     ASSERT_TRUE(WaitForRunEnd(window));
 
@@ -100,7 +102,7 @@ TEST_F(MainWindowRun, WritesTheFftFileInStartOrderAndShowsIt)
     ASSERT_TRUE(times);
     EXPECT_EQ(times->freqWidth, 200u);
     EXPECT_EQ(times->displayWidth, 200u);
-    ASSERT_GE(times->Count(), 15u);
+    ASSERT_EQ(times->Count(), 27u);
     EXPECT_EQ(times->Time(0), 1700000000u);
     for (uint64_t k = 1; k < times->Count(); ++k)
         EXPECT_LE(times->Time(k - 1), times->Time(k)) << k;
@@ -208,7 +210,8 @@ TEST_F(MainWindowRun, RefusedRequestsChangeNothing)
     // A folder that does not exist.
     messages.texts.clear();
     StartRun(window, dir.Path("missing/out.fft"), {rec});
-    EXPECT_EQ(messages.texts, QStringList("Unable to create FFT file out.fft"));
+    EXPECT_EQ(messages.texts, QStringList("Unable to create FFT file out.fft: the folder "
+                                          + QDir::toNativeSeparators(dir.Path("missing")) + " does not exist"));
     EXPECT_FALSE(window->RunInProgress());
     EXPECT_FALSE(App::Instance()->runFlags.RunActive());
 }

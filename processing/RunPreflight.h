@@ -1,0 +1,24 @@
+// What a processing run checks before it deletes, creates or closes anything: its recordings
+// can be read, and its output can be written where it is asked for. Each gives the message to
+// show, or an empty text when the run may go on.
+#pragma once
+
+#include "recording/RecordingSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace RunPreflight {
+
+// One message listing every recording that does not exist, is not a file, or that no reader
+// takes.
+QString UnreadableRecordings(const QStringList& recordings, const RecordingSettings& settings);
+
+// Why outputPath cannot be made: its folder is missing or not writable, or an existing file of
+// that name is a folder, not a regular file, or read-only.
+QString OutputProblem(const QString& outputPath);
+
+// "Unable to create FFT file NAME: WHY".
+QString UnableToCreate(const QString& outputPath, const QString& why);
+
+} // namespace RunPreflight

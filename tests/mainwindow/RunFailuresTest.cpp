@@ -1,0 +1,126 @@
+// A run that cannot start, and a run whose disk fills: the refusals come before anything is
+// deleted, created or closed; a full disk ends the run with a message and keeps whole lines.
+#include "MainWindowTestSupport.h"
+#include "app/App.h"
+#include "fftfile/ChannelFile.h"
+#include "fftfile/TimestampFile.h"
+#include "tests/support/AppTestEnvironment.h"
+#include "tests/support/FullDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class RunFailures : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        fulldisk::Full() = false;
+        EXPECT_TRUE(WaitForRunEnd(window));
+    }
+
+    FixtureDir dir;
+    MainWindow* window = FreshMainWindow();
+};
+
+TEST_F(RunFailures, EachRefusalLeavesTheDiskAndTheWindowAsTheyWere)
+{
+    const QString rec = WriteRecording(dir, "r.wav", {});
+    const QString shown = dir.Path("shown.fft");
+    StartRun(window, shown, {rec});
+    ASSERT_TRUE(WaitForRunEnd(window));
+    const QString garbage = dir.Write("noise.wav", QByteArray(5000, 'x'));
+    const QString existing = dir.Write("old.fft", "an earlier output");
+    QDir().mkpath(dir.Path("folder.fft"));
+    const QString readOnly = dir.Write("locked.fft", "read-only output");
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+
+    struct Case {
+        QString output;
+        QStringList recordings;
+        QString message;
+        QString recognition = {}; // the format recognition's own message, first
+    };
+    const QString missing = dir.Path("gone.wav");
+    std::vector<Case> cases = {
+        {existing, {rec, missing}, "Nothing was processed. These I/Q files cannot be read:\n"
+                                       + QDir::toNativeSeparators(missing) + " does not exist"},
+        {existing, {garbage},
+         "Nothing was processed. These I/Q files cannot be read:\n" + QDir::toNativeSeparators(garbage)
+             + " is not an I/Q recording this program reads",
+         "No RIFF Field"},
+        {dir.Path("no/out.fft"), {rec}, "Unable to create FFT file out.fft: the folder "
+                                            + QDir::toNativeSeparators(dir.Path("no")) + " does not exist"},
+        {dir.Path("folder.fft"), {rec}, "Unable to create FFT file folder.fft: a folder of that name is in the way"},
+    };
+    // Permissions hold only for a user who is not the superuser.
+    if (!QFileInfo(readOnly).isWritable())
+        cases.push_back({readOnly, {rec}, "Unable to create FFT file locked.fft: the file of that name is read-only"});
+
+    const QByteArray shownBytes = Bytes(shown);
+    const QStringList channels = window->fVirtualVolume->ChildNames();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        const QByteArray before = Bytes(c.output);
+        CollectedMessages messages;
+        EXPECT_FALSE(window->StartProcessing(FileReference(c.output), c.recordings, 200, 200, 4096, true, true, false,
+                                             {}, false, 1, 1, 1));
+        EXPECT_EQ(messages.texts, c.recognition.isEmpty() ? QStringList(c.message) : QStringList({c.recognition, c.message}));
+        EXPECT_EQ(Bytes(c.output), before);
+        EXPECT_TRUE(QFileInfo::exists(dir.Path("folder.fft")));
+        EXPECT_FALSE(QFileInfo::exists(dir.Path("no")));
+        EXPECT_EQ(window->windowTitle(), "shown.fft");
+        ASSERT_TRUE(window->fVirtualVolume);
+        EXPECT_EQ(window->fVirtualVolume->Path(), shown);
+        EXPECT_EQ(window->fVirtualVolume->ChildNames(), channels);
+        EXPECT_FALSE(App::Instance()->runFlags.RunActive());
+    }
+    EXPECT_EQ(Bytes(shown), shownBytes);
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The disk fills after the run has written a few lines: the run ends with a message naming
+// the file and the cause, never the crash dialog, and the file holds whole lines only.
+TEST_F(RunFailures, ADiskThatFillsEndsTheRunWithItsWholeLinesKept)
+{
+    fulldisk::Install();
+    const QString rec = WriteRecording(dir, "long.wav", {.pairs = 3000 * 4096});
+    const QString out = dir.Path("full.fft");
+    CollectedMessages messages;
+    StartRun(window, out, {rec});
+    ASSERT_TRUE(window->RunInProgress());
+    window->fVirtualVolume->SetCommitInterval(std::chrono::milliseconds(0)); // a commit after every line
+    // Line 1 is committed before line 2 begins.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->theReadDataThread->currentTotalLine.load() >= 2; }, 60000));
+    fulldisk::Full() = true;
+    ASSERT_TRUE(WaitForRunEnd(window));
+    fulldisk::Full() = false;
+
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0], "The processing run has ended: full.fft could not be written (database or disk is "
+                                 "full). The waterfall lines written before are kept.");
+    EXPECT_EQ(window->windowTitle(), "full.fft");
+
+    auto volume = VirtualVolume::Open(out);
+    ASSERT_TRUE(volume);
+    const auto times = TimestampFile::Read(*volume);
+    ASSERT_TRUE(times);
+    EXPECT_GE(times->Count(), 1u);
+    EXPECT_LT(times->Count(), 3000u);
+    for (const QString& name : volume->ChildNames()) {
+        if (!name.endsWith(".DAT")) {
+            EXPECT_EQ(volume->Child(name).Length(), int64_t(times->Count()) * 200 * 2) << name.toStdString();
+        }
+    }
+}
+
+} // namespace
