@@ -63,7 +63,7 @@ void HelpWindow::_CreateControls0()
     textArea1_ = new QTextEdit(this);
     textArea1_->setObjectName(QStringLiteral("TextArea1"));
     textArea1_->setReadOnly(true);
-    textArea1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    textArea1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     textArea1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textArea1_->setTabChangesFocus(true);
     QPalette colours = textArea1_->palette();

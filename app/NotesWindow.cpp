@@ -88,7 +88,7 @@ void NotesWindow::_CreateControls0()
     textArea1_->setObjectName(QStringLiteral("TextArea1"));
     textArea1_->setGeometry(0, 0, Width, Height);
     textArea1_->setAcceptRichText(true);
-    textArea1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    textArea1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     textArea1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textArea1_->setTabChangesFocus(true);
 }
