@@ -60,7 +60,6 @@ RunSource RunSourceOf(const MainWindow& window)
     if (!source.fileOpen)
         return source;
     source.shown = ShownChannelOf(window);
-    source.shown.dbBuf.reset();
     source.timestamps = window.timestamps;
     source.timestampsLength = window.timestampsLength;
     source.nLines = window.nLines;

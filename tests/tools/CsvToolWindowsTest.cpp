@@ -262,6 +262,37 @@ TEST_F(CsvTools, ARunStepsThroughTheListAndWritesOneRowPerLine)
                                      "2023-11-14 22:13:22,-62,-62,-72,-62\n"));
 }
 
+TEST_F(CsvTools, GenerateCsvFileBringsBackTheOpenWindowAndClosingDropsTheRun)
+{
+    OpenFile();
+    main->_FileGenerateCSVFile_Action();
+    ProcessFreqListWindow* tool = ProcessFreqListWindow::Existing();
+    ASSERT_NE(tool, nullptr);
+    tool->chooseListFile = [this] { return WriteText("list.txt", "540\n530\n"); };
+    tool->PushButton1()->click();
+    tool->TimerStateMachine_Action();
+    main->_FileGenerateCSVFile_Action();
+    EXPECT_EQ(ProcessFreqListWindow::Existing(), tool);
+    EXPECT_TRUE(tool->TimerStateMachine()->isActive());
+
+    // Closed mid-run: no CSV is asked for, and the main window keeps the channel last tuned.
+    bool asked = false;
+    tool->chooseCsvFile = [&] {
+        asked = true;
+        return QString();
+    };
+    tool->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ProcessFreqListWindow::Existing(), nullptr);
+    EXPECT_EQ(main->displayFrequency->frequency, 540);
+    main->_FileGenerateCSVFile_Action();
+    tool = ProcessFreqListWindow::Existing();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->Listbox1()->count(), 0);
+    EXPECT_FALSE(tool->TimerStateMachine()->isActive());
+    EXPECT_FALSE(asked);
+}
+
 TEST_F(CsvTools, ThePressRefusesNoOpenFileAndADamagedWidth)
 {
     CollectedMessages messages;
