@@ -67,7 +67,7 @@ bool CombineFftFiles::CombineFiles()
         ShowMessage(kNotCreatedMessage);
         return false;
     }
-    // Names and counts are read before anything is written, so a damaged input refuses here.
+    // Names and counts are read before anything is written: a damaged input fails here, the output untouched.
     const QStringList names1 = volume1_->ChildNames();
     const QStringList names2 = volume2_->ChildNames();
     if (names1.size() != names2.size()) {
@@ -93,7 +93,7 @@ bool CombineFftFiles::CombineFiles()
         if (IsCopiedFromSecond(names2[p]))
             Queue(2, volume2_, names2[p], names2[p] + kSecondFileSuffix);
     }
-    queue_.push_back(Queued {std::nullopt, std::nullopt, kFinishedText, output, 0});
+    queue_.push_back(Queued{std::nullopt, std::nullopt, kFinishedText, output, 0});
     return true;
 }
 
@@ -105,14 +105,14 @@ QString CombineFftFiles::RefusedOutput() const
     // Only an existing file can be lost.
     if (!QFileInfo::exists(output))
         return {};
-    QStringList inputs {volume1_->Path(), volume2_->Path()};
+    QStringList inputs{volume1_->Path(), volume2_->Path()};
     for (const Queued& q : queue_)
         if (q.source)
             inputs << q.source->Volume()->Path();
     if (AnySameFile(inputs, output))
         return outputFile_.Name()
             + QStringLiteral(" is one of the FFT files to be combined, please select another filename");
-    const FilesInUse inUse = filesInUse ? filesInUse() : FilesInUse {};
+    const FilesInUse inUse = filesInUse ? filesInUse() : FilesInUse{};
     if (AnySameFile(inUse.shown, output))
         return QStringLiteral("This file is already open, please select another filename");
     if (AnySameFile(inUse.written, output))
@@ -181,10 +181,10 @@ std::shared_ptr<VirtualVolume> CombineFftFiles::CreateOutput()
 void CombineFftFiles::Queue(
     int from, const std::shared_ptr<VirtualVolume>& volume, const QString& name, const QString& to)
 {
-    entries_.push_back(Entry {from, name, to, Status::Waiting});
+    entries_.push_back(Entry{from, name, to, Status::Waiting});
     const QString info = QStringLiteral("Copying ") + name
         + (from == 1 ? QStringLiteral(" from first file... ") : QStringLiteral(" from second file... "));
-    queue_.push_back(Queued {volume->Child(name), outputVolume_->Child(to), info, outputVolume_, entries_.size() - 1});
+    queue_.push_back(Queued{volume->Child(name), outputVolume_->Child(to), info, outputVolume_, entries_.size() - 1});
 }
 
 CombineFftFiles::Tick CombineFftFiles::Timer1_Action()

@@ -77,8 +77,7 @@ QJsonArray EntriesJson(const CombineFftFiles& merge)
 {
     QJsonArray entries;
     for (const auto& e : merge.Entries())
-        entries.append(
-            QJsonObject {{"from", e.from}, {"name", e.name}, {"to", e.to}, {"status", StatusText(e.status)}});
+        entries.append(QJsonObject{{"from", e.from}, {"name", e.name}, {"to", e.to}, {"status", StatusText(e.status)}});
     return entries;
 }
 
@@ -128,7 +127,7 @@ int main(int argc, char** argv)
         // Closing the window lets go of every container.
     }
 
-    const QJsonObject out {
+    const QJsonObject out{
         {"entries", entries}, {"log", log}, {"messages", QJsonArray::fromStringList(messages)}, {"finished", finished}};
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
     for (const QString& text : messages + problems)

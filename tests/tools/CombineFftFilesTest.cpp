@@ -50,7 +50,7 @@ QByteArray BytesOf(const Children& children, const QString& name)
     return {};
 }
 
-const QStringList kExampleNames {"IQFILES.DAT", "TIMESTAMP.DAT", "00530.000", "00540.000"};
+const QStringList kExampleNames{"IQFILES.DAT", "TIMESTAMP.DAT", "00530.000", "00540.000"};
 
 TEST(CombineFftFiles, TheWorkedExampleQueuesFiveCopiesAndLogsThemOverSixTicks)
 {
@@ -62,7 +62,7 @@ TEST(CombineFftFiles, TheWorkedExampleQueuesFiveCopiesAndLogsThemOverSixTicks)
     ASSERT_TRUE(m.merge.CombineFiles());
     EXPECT_EQ(m.log, "");
 
-    const std::vector<std::tuple<int, QString, QString>> queued {{1, "TIMESTAMP.DAT", "TIMESTAMP.DAT"},
+    const std::vector<std::tuple<int, QString, QString>> queued{{1, "TIMESTAMP.DAT", "TIMESTAMP.DAT"},
         {1, "00530.000", "00530.000"}, {2, "00530.000", "00530.000_B"}, {1, "00540.000", "00540.000"},
         {2, "00540.000", "00540.000_B"}};
     ASSERT_EQ(m.merge.Entries().size(), queued.size());
@@ -159,7 +159,7 @@ TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
     const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kExampleNames, 1));
     const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren(kExampleNames, 2));
     const QString notes
-        = WriteFftFile(dir.Path("notes.fft"), NamedChildren(kExampleNames + QStringList {"NOTES.DAT"}, 3));
+        = WriteFftFile(dir.Path("notes.fft"), NamedChildren(kExampleNames + QStringList{"NOTES.DAT"}, 3));
     const QString shown = WriteFftFile(dir.Path("shown.fft"), NamedChildren({"TIMESTAMP.DAT"}, 4));
     const QString written = WriteFftFile(dir.Path("written.fft"), NamedChildren({"TIMESTAMP.DAT"}, 5));
     const QString existing = dir.Path("existing.fft");
@@ -189,7 +189,7 @@ TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
         const auto before = FolderBytes(dir.Path(""));
         CollectedMessages messages;
         Merge m;
-        m.merge.filesInUse = [&] { return CombineFftFiles::FilesInUse {{shown}, {written}}; };
+        m.merge.filesInUse = [&] { return CombineFftFiles::FilesInUse{{shown}, {written}}; };
         m.Choose(c.first, c.second, c.output);
         EXPECT_FALSE(m.merge.CombineFiles());
         EXPECT_EQ(messages.texts, QStringList({c.message}));
@@ -230,9 +230,9 @@ TEST(CombineFftFiles, ChoosingAFileThatIsNoFftFileDropsTheEarlierVolume)
 TEST(CombineFftFiles, AFailedCopyLeavesNoPartOfItsChildAndTheRestGoesOn)
 {
     ScratchDir dir;
-    const Children first {
+    const Children first{
         {"TIMESTAMP.DAT", Pattern(40, 1)}, {"00530.000", Pattern(3 * 65536 + 5, 2)}, {"00540.000", Pattern(300, 3)}};
-    const Children second {
+    const Children second{
         {"IQFILES.DAT", Pattern(20, 4)}, {"00530.000", Pattern(200, 5)}, {"00540.000", Pattern(300, 6)}};
     Merge m;
     m.Choose(WriteFftFile(dir.Path("a.fft"), first), WriteFftFile(dir.Path("b.fft"), second), dir.Path("out.fft"));
@@ -285,7 +285,7 @@ TEST(CombineFftFiles, ASecondStartGoesBehindTheWaitingCopies)
     ScratchDir dir;
     const Children first = NamedChildren(kExampleNames, 1), second = NamedChildren(kExampleNames, 2);
     const QString a = WriteFftFile(dir.Path("a.fft"), first), b = WriteFftFile(dir.Path("b.fft"), second);
-    const QStringList all {"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"};
+    const QStringList all{"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"};
 
     // Into another file: the waiting copies still go into the earlier Start's file.
     {

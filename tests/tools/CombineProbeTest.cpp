@@ -43,7 +43,7 @@ QStringList Statuses(const QJsonObject& json)
     return out;
 }
 
-const QStringList kNames {"IQFILES.DAT", "TIMESTAMP.DAT", "00530.000", "00540.000"};
+const QStringList kNames{"IQFILES.DAT", "TIMESTAMP.DAT", "00530.000", "00540.000"};
 
 TEST(CombineProbe, MergesAndReportsEveryEntry)
 {
@@ -73,7 +73,7 @@ TEST(CombineProbe, ExitsWithTwoWhenNothingWasMerged)
 {
     ScratchDir dir;
     const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kNames, 1));
-    const QString more = WriteFftFile(dir.Path("more.fft"), NamedChildren(kNames + QStringList {"NOTES.DAT"}, 2));
+    const QString more = WriteFftFile(dir.Path("more.fft"), NamedChildren(kNames + QStringList{"NOTES.DAT"}, 2));
     WriteFile(dir.Path("text.fft"), "not a container");
     WriteFile(dir.Path("out.fft"), "keep me");
     struct Case {

@@ -1,7 +1,7 @@
 // The whole road as a user takes it: two FFT files made by run-probe from one two-pair
 // recording (I/Q channel 1 and 2), File > Combine FFT Files..., the three real file dialogs,
 // Start, the log up to its finishing line, closing, and the result opened from the File menu.
-// With VANTOREL_SHOTS set to a folder, the windows are saved there as pictures.
+// With VANTOREL_SHOT_DIR set to a folder, the windows are saved there as pictures.
 #include "CombineTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "RunFixture.h"
@@ -30,8 +30,9 @@ constexpr uint32_t kRate = 48000;
 void MakeFftFile(const QString& recording, int channel, const QString& output)
 {
     QProcess p;
-    p.start(RUN_PROBE, {"--fft", "4096", "--display-width", "200", "--freq-width", "400", "--iq-channel",
-                        QString::number(channel), "--channels", "custom:1005,1010", "-o", output, recording});
+    p.start(RUN_PROBE,
+        {"--fft", "4096", "--display-width", "200", "--freq-width", "400", "--iq-channel", QString::number(channel),
+            "--channels", "custom:1005,1010", "-o", output, recording});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
@@ -60,8 +61,8 @@ void AnswerNextFileDialog(const QString& path, DialogAnswer* answer)
         auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         ASSERT_TRUE(name && buttons);
         name->setText(path);
-        QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
-                                                                                              : QDialogButtonBox::Save);
+        QPushButton* accept = buttons->button(
+            dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save);
         ASSERT_TRUE(accept);
         QTest::mouseClick(accept, Qt::LeftButton);
         answer->answered = true;
@@ -71,7 +72,7 @@ void AnswerNextFileDialog(const QString& path, DialogAnswer* answer)
 
 void SaveShot(QWidget* window, const QString& name)
 {
-    const QString folder = qEnvironmentVariable("VANTOREL_SHOTS");
+    const QString folder = qEnvironmentVariable("VANTOREL_SHOT_DIR");
     if (!folder.isEmpty()) {
         EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name))) << name.toStdString();
     }
@@ -103,8 +104,8 @@ TEST(CombineWalkthrough, TwoRunsOfOneRecordingBecomeOneFileWithSecondChannels)
     RunFixture fixture;
     ScratchDir dir;
     // Pair 1 carries 1005 kHz, pair 2 carries 1010 kHz.
-    const QString recording = fixture.WriteLinrad("two-pairs.raw", kRate, 1000000, kStart, 2 * kRate,
-                                                  {{5000, 0.5}}, {{10000, 0.5}});
+    const QString recording
+        = fixture.WriteLinrad("two-pairs.raw", kRate, 1000000, kStart, 2 * kRate, {{5000, 0.5}}, {{10000, 0.5}});
     MakeFftFile(recording, 1, dir.Path("pair1.fft"));
     MakeFftFile(recording, 2, dir.Path("pair2.fft"));
 
@@ -137,12 +138,13 @@ TEST(CombineWalkthrough, TwoRunsOfOneRecordingBecomeOneFileWithSecondChannels)
     QTest::mouseClick(window->PushButton3(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window->TextArea1()->toPlainText().endsWith("Finished, please close this window\n"); }, 10000));
-    EXPECT_EQ(window->TextArea1()->toPlainText(), "Copying TIMESTAMP.DAT from first file...  Done\n"
-                                                  "Copying 01005.000 from first file...  Done\n"
-                                                  "Copying 01005.000 from second file...  Done\n"
-                                                  "Copying 01010.000 from first file...  Done\n"
-                                                  "Copying 01010.000 from second file...  Done\n"
-                                                  "Finished, please close this window\n");
+    EXPECT_EQ(window->TextArea1()->toPlainText(),
+        "Copying TIMESTAMP.DAT from first file...  Done\n"
+        "Copying 01005.000 from first file...  Done\n"
+        "Copying 01005.000 from second file...  Done\n"
+        "Copying 01010.000 from first file...  Done\n"
+        "Copying 01010.000 from second file...  Done\n"
+        "Finished, please close this window\n");
     SaveShot(window, "combine-after-merge.png");
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

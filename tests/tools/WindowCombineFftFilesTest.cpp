@@ -167,13 +167,13 @@ TEST(WindowCombineFftFiles, StartRefusesTheMainWindowsFilesAndLeavesThemAlone)
 {
     FixtureDir fixtures;
     ScratchDir dir;
-    const QString recording = WriteRecording(fixtures, "rec.wav", RecordingSpec {});
+    const QString recording = WriteRecording(fixtures, "rec.wav", RecordingSpec{});
     MainWindow* main = FreshMainWindow();
     StartRun(main, dir.Path("shown.fft"), {recording});
     ASSERT_TRUE(WaitForRunEnd(main));
     const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren({"TIMESTAMP.DAT", "00530.000"}, 1));
 
-    QStringList files {a, a}, outputs {dir.Path("shown.fft")};
+    QStringList files{a, a}, outputs{dir.Path("shown.fft")};
     WindowCombineFftFiles* window = OpenFromMenu(&files, &outputs);
     window->PushButton1_Action();
     window->PushButton2_Action();
@@ -209,7 +209,8 @@ TEST(WindowCombineFftFiles, StartRefusesTheMainWindowsFilesAndLeavesThemAlone)
 TEST(WindowCombineFftFiles, AFailedCopyIsReportedAndTheLaterCopiesAreStillMade)
 {
     ScratchDir dir;
-    const QString a = WriteFftFile(dir.Path("a.fft"), {{"TIMESTAMP.DAT", Pattern(40)}, {"00530.000", Pattern(200000, 1)}});
+    const QString a
+        = WriteFftFile(dir.Path("a.fft"), {{"TIMESTAMP.DAT", Pattern(40)}, {"00530.000", Pattern(200000, 1)}});
     const QString b = WriteFftFile(dir.Path("b.fft"), {{"IQFILES.DAT", Pattern(40)}, {"00530.000", Pattern(300, 2)}});
     QStringList files{a, b}, outputs{dir.Path("out.fft")};
     WindowCombineFftFiles* window = OpenFromMenu(&files, &outputs);
@@ -235,10 +236,11 @@ TEST(WindowCombineFftFiles, AFailedCopyIsReportedAndTheLaterCopiesAreStillMade)
     app->showCrashDialog = saved;
     EXPECT_TRUE(finished);
     EXPECT_EQ(reports.size(), 1);
-    EXPECT_EQ(window->TextArea1()->toPlainText(), "Copying TIMESTAMP.DAT from first file...  Done\n"
-                                                  "Copying 00530.000 from first file... "
-                                                  "Copying 00530.000 from second file...  Done\n"
-                                                  "Finished, please close this window\n");
+    EXPECT_EQ(window->TextArea1()->toPlainText(),
+        "Copying TIMESTAMP.DAT from first file...  Done\n"
+        "Copying 00530.000 from first file... "
+        "Copying 00530.000 from second file...  Done\n"
+        "Finished, please close this window\n");
     CloseCombineWindow();
     const Children out = ReadFftFile(dir.Path("out.fft"));
     ASSERT_EQ(out.size(), 2u);
