@@ -18,6 +18,7 @@
 #include "mainwindow/RunRequest.h"
 #include "mainwindow/WaterfallPainter.h"
 #include "mainwindow/WaterfallPicture.h"
+#include "mainwindow/WaterfallTargets.h"
 #include "platform/FileReference.h"
 #include "platform/MemoryBlock.h"
 #include "platform/SharedMemoryBlock.h"
@@ -264,6 +265,8 @@ public:
     bool CanvasWaterfall_MouseWheel(int64_t x, int64_t y, int64_t deltaX, int64_t deltaY);
     bool CanvasWaterfall_ConstructContextualMenu(QMenu* base, int64_t x, int64_t y);
     bool CanvasWaterfall_ContextualMenuAction(QAction* chosen);
+    // What "Graph As Signal" and "Graph As Noise" hand the graph; nothing while no channel is shown.
+    std::optional<WaterfallGraphData> GraphData();
     void SaveCSVFile(QAction* chosen);
     // The frequency in kHz under a pointer `column` pixels across the canvas.
     double FrequencyUnderPointer(int64_t column);

@@ -351,9 +351,21 @@ bool MainWindow::CanvasWaterfall_ContextualMenuAction(QAction* chosen)
     }
     if (index != GraphSignal && index != GraphNoise)
         return true;
-    const auto shown = Shown();
-    if (!shown || !targets.GraphInit)
+    const auto data = GraphData();
+    if (!data || !targets.GraphInit)
         return true;
+    targets.GraphInit(*data);
+    const auto& set = index == GraphSignal ? targets.GraphSetSignal : targets.GraphSetNoise;
+    if (set)
+        set(kHz);
+    return true;
+}
+
+std::optional<WaterfallGraphData> MainWindow::GraphData()
+{
+    const auto shown = Shown();
+    if (!shown)
+        return std::nullopt;
     WaterfallGraphData data;
     data.displayWidth = double(shown->levels.Width());
     data.freqWidthHz = shown->freqWidthHz;
@@ -362,11 +374,7 @@ bool MainWindow::CanvasWaterfall_ContextualMenuAction(QAction* chosen)
     data.timestamps = timestamps;
     data.timestampsLength = shown->times.Count();
     data.levels = displayFrequency->dbBuf;
-    targets.GraphInit(data);
-    const auto& set = index == GraphSignal ? targets.GraphSetSignal : targets.GraphSetNoise;
-    if (set)
-        set(kHz);
-    return true;
+    return data;
 }
 
 void MainWindow::SaveCSVFile(QAction* chosen)

@@ -1,4 +1,5 @@
 #include "tools/ToolWindows.h"
+#include "tools/GraphTargets.h"
 
 #include "tools/FrequencyListTools.h"
 #include "tools/ProcessDirectToCsv.h"
@@ -10,6 +11,7 @@ void RegisterToolWindows()
     RegisterFrequencyListTools();
 
     // The signal and noise graph
+    RegisterGraphTargets();
 
     // Process Direct To CSV
     RegisterProcessDirectToCsv();

@@ -1,0 +1,30 @@
+// The graph's time axis: Unix seconds with ticks at round UTC steps and labels in UTC. The
+// chart's own date axis formats in the machine's time zone, and shifting the values by the
+// local offset goes wrong where that offset changes inside the range, so the graph places
+// its labels itself.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct UtcTick {
+    int64_t value = 0;  // Unix seconds
+    QString label;      // UtcAxisLabel(value)
+};
+
+struct UtcTimeAxis {
+    int64_t low = 0;    // the range covers every time given and is never empty
+    int64_t high = 1;
+    std::vector<UtcTick> ticks;  // at most kMaxTicks, at a round step, ascending
+};
+
+constexpr int kMaxTicks = 12;
+
+// "MM/dd/yyyy", a line break, "hh:mm:ss", in UTC.
+QString UtcAxisLabel(int64_t unixSeconds);
+
+// The axis for these times; times that are missing are left out. With no time at all the
+// range is 0..1 and there are no ticks.
+UtcTimeAxis MakeUtcTimeAxis(const std::vector<std::optional<int64_t>>& times);

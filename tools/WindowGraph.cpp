@@ -1,0 +1,219 @@
+#include "tools/WindowGraph.h"
+
+#include "app/App.h"
+#include "app/MainMenuBar.h"
+#include "mainwindow/AnchoredLayout.h"
+#include "platform/Exceptions.h"
+#include "tools/GraphCanvas.h"
+#include "tools/GraphChart.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+constexpr unsigned LT = AnchorLeft | AnchorTop;
+constexpr unsigned LTRB = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
+
+QPointer<WindowGraph>& OpenWindow()
+{
+    static QPointer<WindowGraph> window;
+    return window;
+}
+
+} // namespace
+
+WindowGraph* WindowGraph::Instance()
+{
+    if (!OpenWindow()) {
+        auto* window = new WindowGraph;
+        window->show();
+        window->Event_Open();
+    }
+    return OpenWindow();
+}
+
+WindowGraph* WindowGraph::Existing() { return OpenWindow(); }
+
+WindowGraph::WindowGraph() : anchors_(std::make_unique<AnchoredLayout>(QSize(DefaultWidth, DefaultHeight)))
+{
+    OpenWindow() = this;
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+}
+
+WindowGraph::~WindowGraph() = default;
+
+void WindowGraph::Layout()
+{
+    MainMenuBar::Shared().InstallOn(this);
+    setWindowTitle(state_.title);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("WindowGraphContent"));
+    content_->setMinimumSize(64, 64);
+    setCentralWidget(content_);
+    setMaximumSize(32000, 32000);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    resize(DefaultWidth, DefaultHeight + menuBar()->sizeHint().height());
+    content_->installEventFilter(this);
+}
+
+void WindowGraph::CreateControls() { _CreateControls0(); }
+
+void WindowGraph::_CreateControls0()
+{
+    QWidget* area = content_;
+    const auto place = [&](QWidget* control, const char* name, QRect bounds, unsigned anchors) {
+        control->setObjectName(QString::fromLatin1(name));
+        anchors_->Add(control, bounds, anchors);
+        control->setGeometry(bounds);
+    };
+    const auto label = [&](const char* text) { return new QLabel(QString::fromLatin1(text), area); };
+
+    label1_ = label("Graph Frequency:");
+    place(label1_, "Label1", {20, 20, 112, 20}, LT);
+    textFieldGraphFreq_ = new QLineEdit(area);
+    place(textFieldGraphFreq_, "TextFieldGraphFreq", {136, 19, 100, 22}, LT);
+    textFieldGraphWidth_ = new QLineEdit(QStringLiteral("4"), area);
+    place(textFieldGraphWidth_, "TextFieldGraphWidth", {713, 19, 73, 23}, LT);
+    labelGraphFreq_ = label("kHz");
+    place(labelGraphFreq_, "LabelGraphFreq", {248, 20, 99, 20}, LT);
+    label3_ = label("Width:");
+    place(label3_, "Label3", {663, 19, 46, 22}, LT);
+    labelWidth_ = label("Hz");
+    place(labelWidth_, "LabelWidth", {798, 19, 125, 22}, LT);
+    pushButtonUpdate_ = new QPushButton(QStringLiteral("Update"), area);
+    pushButtonUpdate_->setAutoDefault(false);
+    pushButtonUpdate_->setDefault(false);
+    place(pushButtonUpdate_, "PushButtonUpdate", {902, 20, 80, 20}, LT);
+    canvas1_ = new GraphCanvas(graphPic_, area);
+    place(canvas1_, "Canvas1", {20, 53, 962, 527}, LTRB);
+    textFieldNoiseFreq_ = new QLineEdit(area);
+    place(textFieldNoiseFreq_, "TextFieldNoiseFreq", {409, 19, 100, 22}, LT);
+    labelNoiseFreq_ = label("kHz");
+    place(labelNoiseFreq_, "LabelNoiseFreq", {521, 19, 130, 20}, LT);
+    label4_ = label("Noise:");
+    place(label4_, "Label4", {359, 19, 47, 20}, LT);
+
+    // The tab indices' order, not the order on screen.
+    setTabOrder(textFieldGraphFreq_, textFieldGraphWidth_);
+    setTabOrder(textFieldGraphWidth_, pushButtonUpdate_);
+    setTabOrder(pushButtonUpdate_, textFieldNoiseFreq_);
+
+    ConnectControls();
+}
+
+void WindowGraph::ConnectControls()
+{
+    connect(textFieldGraphFreq_, &QLineEdit::textChanged, this, &WindowGraph::TextFieldGraphFreq_TextChange);
+    connect(textFieldGraphWidth_, &QLineEdit::textChanged, this, &WindowGraph::TextFieldGraphWidth_TextChange);
+    connect(pushButtonUpdate_, &QPushButton::clicked, this, &WindowGraph::PushButtonUpdate_Action);
+    connect(textFieldNoiseFreq_, &QLineEdit::textChanged, this, &WindowGraph::TextFieldNoiseFreq_TextChange);
+}
+
+bool WindowGraph::eventFilter(QObject* watched, QEvent* event)
+{
+    // Live: the canvas follows the window's edges during the drag. The chart is not redrawn.
+    if (watched == content_ && event->type() == QEvent::Resize && canvas1_)
+        anchors_->Apply(content_->size());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QAction* WindowGraph::MenuItem(const QString& name) const
+{
+    if (!menuBar())
+        throw NilObjectException("The graph window has no menu bar");
+    return MainMenuBar::Shared().Lookup(name);
+}
+
+QAction* WindowGraph::MenuItem(const QString& name, int64_t index) const
+{
+    if (!menuBar())
+        throw NilObjectException("The graph window has no menu bar");
+    return MainMenuBar::Shared().Lookup(name, index);
+}
+
+void WindowGraph::Event_Open()
+{
+    App* app = App::Instance();
+    if (!app)
+        throw NilObjectException("The graph window needs the application object");
+    SetFieldText(textFieldGraphWidth_, WindowGraphState::WidthSettingText(app->prefsGraphingBinsWidthHz),
+                 &WindowGraph::TextFieldGraphWidth_TextChange);
+}
+
+void WindowGraph::SetFieldText(QLineEdit* field, const QString& text, void (WindowGraph::*handler)())
+{
+    if (field->text() == text)
+        (this->*handler)();
+    else
+        field->setText(text);
+}
+
+void WindowGraph::ShowTexts()
+{
+    setWindowTitle(state_.title);
+    labelGraphFreq_->setText(state_.signalLabel);
+    labelNoiseFreq_->setText(state_.noiseLabel);
+    labelWidth_->setText(state_.widthLabel);
+}
+
+void WindowGraph::TextFieldGraphFreq_TextChange()
+{
+    state_.TextFieldGraphFreq_TextChange(textFieldGraphFreq_->text());
+    ShowTexts();
+}
+
+void WindowGraph::TextFieldNoiseFreq_TextChange()
+{
+    state_.TextFieldNoiseFreq_TextChange(textFieldNoiseFreq_->text());
+    ShowTexts();
+}
+
+void WindowGraph::TextFieldGraphWidth_TextChange()
+{
+    state_.TextFieldGraphWidth_TextChange(textFieldGraphWidth_->text());
+    ShowTexts();
+}
+
+void WindowGraph::init(double displayWidth, double freqWidthHz, int64_t lines, double centreKHz,
+                       const SharedMemoryBlock& times, int64_t timesLength, const SharedMemoryBlock& levels)
+{
+    state_.init(displayWidth, freqWidthHz, lines, centreKHz, times, timesLength, levels);
+    ShowTexts();
+}
+
+void WindowGraph::SetSignal(double kHz)
+{
+    SetFieldText(textFieldGraphFreq_, WindowGraphState::FrequencyText(kHz), &WindowGraph::TextFieldGraphFreq_TextChange);
+    Redraw();
+}
+
+void WindowGraph::SetNoise(double kHz)
+{
+    SetFieldText(textFieldNoiseFreq_, WindowGraphState::FrequencyText(kHz), &WindowGraph::TextFieldNoiseFreq_TextChange);
+    Redraw();
+}
+
+void WindowGraph::PushButtonUpdate_Action() { Redraw(); }
+
+void WindowGraph::Redraw()
+{
+    state_.DoUpdate();
+    MakeGraph();
+    canvas1_->update();
+}
+
+void WindowGraph::MakeGraph()
+{
+    // A canvas with no pixels gives no chart; the last one stays.
+    const QImage chart = RenderGraph({state_.graphTimestamps, state_.graphdB, state_.noisedB}, canvas1_->size());
+    if (!chart.isNull())
+        graphPic_ = chart;
+}
