@@ -4,6 +4,7 @@
 
 #include <QCategoryAxis>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QScatterSeries>
@@ -61,6 +62,16 @@ std::pair<double, double> LevelRange(const GraphSeries& s)
     return {low, high};
 }
 
+// 1, 2 or 5 times a power of ten, at least the given step.
+double RoundStep(double atLeast)
+{
+    const double decade = std::pow(10.0, std::floor(std::log10(atLeast)));
+    for (const double m : {1.0, 2.0, 5.0})
+        if (m * decade >= atLeast)
+            return m * decade;
+    return 10 * decade;
+}
+
 QCategoryAxis* NewTimeAxis(const GraphSeries& s)
 {
     const UtcTimeAxis time = MakeUtcTimeAxis(s.times);
@@ -68,7 +79,7 @@ QCategoryAxis* NewTimeAxis(const GraphSeries& s)
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setRange(double(time.low), double(time.high));
     for (const UtcTick& tick : time.ticks)
-        axis->append(tick.label, double(tick.value));
+        axis->append(QString(tick.label).replace(u'\n', QStringLiteral("<br>")), double(tick.value));
     axis->setTitleText(QStringLiteral("UTC"));
     axis->setTitleFont(AxisFont());
     axis->setLabelsFont(AxisFont());
@@ -91,7 +102,12 @@ QValueAxis* NewLevelAxis(const GraphSeries& s)
     axis->setLabelsColor(Qt::black);
     axis->setLinePenColor(Qt::black);
     axis->setGridLineColor(kGridColour);
-    axis->setTickCount(6);
+    // Ticks at round levels inside the range, which follows the data with no margin.
+    const double step = RoundStep((high - low) / 6);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(std::ceil(low / step) * step);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
     return axis;
 }
 
@@ -105,14 +121,9 @@ QImage RenderGraph(const GraphSeries& series, QSize size)
     auto* chart = new QChart;  // the scene owns it
     scene.addItem(chart);
     chart->legend()->hide();
-    chart->setBackgroundRoundness(0);
-    chart->setBackgroundBrush(Qt::white);
-    chart->setBackgroundPen(Qt::NoPen);
+    chart->setBackgroundVisible(false);
     chart->setMargins({0, 0, 0, 0});
     chart->setGeometry(0, 0, size.width(), size.height());
-    chart->setPlotAreaBackgroundVisible(true);
-    chart->setPlotAreaBackgroundBrush(Qt::NoBrush);
-    chart->setPlotAreaBackgroundPen(QPen(kGridColour));
 
     QCategoryAxis* x = NewTimeAxis(series);
     QValueAxis* y = NewLevelAxis(series);
@@ -128,12 +139,21 @@ QImage RenderGraph(const GraphSeries& series, QSize size)
         s->attachAxis(y);
     }
     // A canvas too small for the margins gets a plot area of no size, never a negative one.
-    chart->setPlotArea(QRectF(60, 30, std::max(0, size.width() - 120), std::max(0, size.height() - 80)));
+    const QRectF plotArea(60, 30, std::max(0, size.width() - 120), std::max(0, size.height() - 80));
+    chart->setPlotArea(plotArea);
+    // Lay the axes out now: the chart would otherwise wait for the event loop.
+    chart->layout()->activate();
 
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     scene.render(&painter, QRectF(0, 0, size.width(), size.height()), QRectF(0, 0, size.width(), size.height()));
+    // The plot area's border, drawn here: the chart's own plot-area frame does not follow an
+    // area that is set by hand.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(kGridColour);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plotArea);
     return picture;
 }

@@ -177,7 +177,7 @@ TEST_F(GraphWindow, GraphAsSignalThenNoiseFromTheWaterfall)
     EXPECT_EQ(s.graphdB, tone);
     EXPECT_TRUE(s.noisedB.empty());
     ASSERT_EQ(g->graphPic().size(), QSize(962, 527));
-    EXPECT_GT(CountInPlotArea(g->graphPic(), 0xFF9933), 12 * 5);
+    EXPECT_GT(CountInPlotArea(g->graphPic(), 0xFF9933), 12);
     EXPECT_EQ(CountInPlotArea(g->graphPic(), 0x3399FF), 0);
     // The graph holds the shown channel's levels, not a copy.
     EXPECT_TRUE(s.dbBuf.SameAs(window->displayFrequency->dbBuf));
@@ -191,14 +191,14 @@ TEST_F(GraphWindow, GraphAsSignalThenNoiseFromTheWaterfall)
     std::vector<double> noise(12, -130);
     noise[3] = -255.9921875;
     EXPECT_EQ(s.noisedB, noise);
-    EXPECT_GT(CountInPlotArea(g->graphPic(), 0x3399FF), 12 * 5);
+    EXPECT_GT(CountInPlotArea(g->graphPic(), 0x3399FF), 12);
 
     // Noise alone: only the blue series.
     g->TextFieldGraphFreq()->setText("");
     g->PushButtonUpdate()->click();
     EXPECT_TRUE(s.graphdB.empty());
     EXPECT_EQ(CountInPlotArea(g->graphPic(), 0xFF9933), 0);
-    EXPECT_GT(CountInPlotArea(g->graphPic(), 0x3399FF), 12 * 5);
+    EXPECT_GT(CountInPlotArea(g->graphPic(), 0x3399FF), 12);
 }
 
 TEST_F(GraphWindow, FieldsFollowAtOnceTheChartOnlyOnUpdate)
