@@ -1,7 +1,7 @@
 #include "tools/ToolWindows.h"
-#include "tools/GraphTargets.h"
 
 #include "tools/FrequencyListTools.h"
+#include "tools/GraphTargets.h"
 #include "tools/ProcessDirectToCsv.h"
 #include "tools/WindowCombineFftFiles.h"
 
