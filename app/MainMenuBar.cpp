@@ -132,6 +132,8 @@ void MainMenuBar::Build()
             item->setShortcutContext(Qt::ApplicationShortcut);
             switch (row.kind) {
             case Kind::Separator:
+                // A separator's caption is only the table's mark: styles draw any text it has.
+                item->setText(QString());
                 item->setSeparator(true);
                 break;
             case Kind::Quit:

@@ -189,6 +189,9 @@ void MainWindow::ConnectControls()
     connect(popupTimestampInterval_, &QComboBox::currentIndexChanged, this,
             &MainWindow::PopupMenuTimestampInterval_Change);
     popupTimestampInterval_->installEventFilter(this); // MouseExit
+    // Also stored as the user chooses, so a choice made with the keyboard, or followed by
+    // quitting before the pointer leaves, is kept.
+    connect(popupTimestampInterval_, &QComboBox::activated, this, &MainWindow::PopupMenuTimestampInterval_MouseExit);
     connect(pushButtonChannelDown_, &QPushButton::clicked, this, &MainWindow::PushButtonChannelDown_Action);
     connect(pushButtonChannelUp_, &QPushButton::clicked, this, &MainWindow::PushButtonChannelUp_Action);
     connect(scrollBarHorizontal_, &QScrollBar::valueChanged, this, &MainWindow::ScrollBarHorizontal_ValueChanged);

@@ -86,7 +86,7 @@ TEST_F(MainMenuBarTest, MenusItemsCaptionsAndShortcuts)
         "FileSaveWaterfallImage | Save Waterfall Image... | ",
         "FileSetPalette | Load Palette File... | ",
         "FileDefaultPalette | Default Palette | ",
-        "EditSeparator10 | - |  | separator",
+        "EditSeparator10 |  |  | separator",
         "FileCombineFFTFiles | Combine FFT Files... | ",
         "FileOpenCsvFrequencies | Open CSV Frequencies... | ",
         "FileGenerateCSVFile | Generate CSV File... | Ctrl+G",
@@ -96,20 +96,20 @@ TEST_F(MainMenuBarTest, MenusItemsCaptionsAndShortcuts)
     };
     const QStringList edit = {
         "EditUndo | &Undo | Ctrl+Z",
-        "EditSeparator1 | - |  | separator",
+        "EditSeparator1 |  |  | separator",
         "EditCut | Cu&t | Ctrl+X",
         "EditCopy | &Copy | Ctrl+C",
         "EditPaste | &Paste | Ctrl+V",
         "EditClear | &Delete | ",
         "EditSelectAll | Select &All | Ctrl+A",
-        "UntitledSeparator | - |  | separator",
+        "UntitledSeparator |  |  | separator",
         "EditAutoSetGains | Auto Set dB Sliders | Ctrl+B",
         "EditCopyWaterfallImage | Copy Waterfall Image | Ctrl+I",
         "EditViewNotes | View Notes | ",
         "EditRotateWaterfall | Rotate Waterfall | Ctrl+T",
-        "EditSeparator20 | - |  | separator",
+        "EditSeparator20 |  |  | separator",
         "EditStopProcesingAllFiles | Stop Processing All Files | ",
-        "EditSeparator2 | - |  | separator",
+        "EditSeparator2 |  |  | separator",
         "EditPreferences | Preferences... |  | role " + QString::number(int(QAction::PreferencesRole)),
     };
     const QStringList channels = {

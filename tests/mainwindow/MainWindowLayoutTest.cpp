@@ -208,6 +208,16 @@ TEST_F(MainWindowLayout, StoredSettingsReachTheControlsUnchanged)
     EXPECT_EQ(app.prefsMinDbSlider, 200);
     EXPECT_EQ(app.prefsSingleTraceWidth, 7);
     EXPECT_EQ(app.prefsTimestampInterval, 15);
+
+    // A choice is stored when it is made (with the keyboard here), not only when the pointer
+    // leaves the pop-up.
+    QComboBox* popup = window->PopupMenuTimestampInterval();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    popup->setFocus();
+    QTest::keyClick(popup, Qt::Key_Down);
+    EXPECT_EQ(popup->currentText(), "30 min");
+    EXPECT_EQ(app.prefsTimestampInterval, 30);
 }
 
 TEST_F(MainWindowLayout, RotationSwapsTheAxesAndMovesTheWaterfall)
