@@ -97,9 +97,9 @@ int32_t SpectrumEngine::SetUpSlots(int32_t slots)
     std::unique_lock shape(shape_);
     const int n = static_cast<int>(n_);
     try {
-        // Blocks in flight share the cores: a slot's transform gets its share of them.
-        const int threads = std::clamp(FftPlanner::Cores() / slots, 1, FftPlanner::ThreadsFor(n));
-        slotPlan_ = planner_.PlanFor(n, threads);
+        // The plan of the last block, so a run gives the same levels however many blocks it
+        // keeps in flight.
+        slotPlan_ = planner_.PlanFor(n, FftPlanner::ThreadsFor(n));
         if (!slotPlan_)
             throw std::bad_alloc();
         slots_.resize(static_cast<size_t>(slots));

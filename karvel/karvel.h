@@ -122,9 +122,10 @@ KARVEL_API int32_t draw_display_dB(int32_t reserved, int32_t count, int32_t low,
 // slot while it is transformed or drawn is the caller's fault. A set-up waits for transforms and
 // draws in progress, and leaves every slot without a spectrum.
 
-// Makes `slots` (1 .. 256) block slots of the set-up length, after set_up_display_fft; each
-// slot's transform gets its share of the cores. KARVEL_NOT_READY without a set-up;
-// KARVEL_NO_MEMORY leaves no slots. A new FFT length drops the slots.
+// Makes `slots` (1 .. 256) block slots of the set-up length, after set_up_display_fft; a slot's
+// transform uses an insert's plan, however many slots there are, so the levels are the same.
+// KARVEL_NOT_READY without a set-up; KARVEL_NO_MEMORY leaves no slots. A new FFT length drops
+// the slots.
 KARVEL_API int32_t set_up_block_slots(int32_t slots);
 
 // As insert_new_data_* with a transform, but into `slot` and without transforming it.

@@ -1,5 +1,5 @@
 // Peak memory and time of whole processing runs, each in a process of its own so one run's
-// peak never hides another's: 1M points with 100 channels, and the longest FFT (32M points)
+// peak never hides another's: 1M points with 120 channels, and the longest FFT (32M points)
 // over a recording just long enough for a couple of lines.
 #include "BenchRun.h"
 
@@ -100,8 +100,8 @@ void BM_RunPeakMemory(benchmark::State& state)
 
 BENCHMARK(BM_RunPeakMemory)
     ->ArgNames({"fft", "channels", "halfblocks"})
-    ->Args({1 << 20, 100, 17})
-    ->Args({1 << 25, 100, 4})
+    ->Args({1 << 20, 120, 17})
+    ->Args({1 << 25, 120, 4})
     ->Unit(benchmark::kSecond)
     ->UseManualTime()
     ->Iterations(1);
