@@ -170,7 +170,9 @@ int main(int argc, char** argv)
         window->hide();
         QEventLoop loop;
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        bool ended = false;
+        const auto check = [&] {
+            ended = true;
             if (!window) {
                 loop.quit();
                 return;
@@ -183,10 +185,17 @@ int main(int argc, char** argv)
                 loop.quit();
             } else if (!window->RunGoing()) {
                 loop.quit();
+            } else {
+                ended = false;
             }
-        });
+        };
+        QObject::connect(&poll, &QTimer::timeout, &loop, check);
+        // Once before any event is handled: the run's end comes back as an event, so a run asked
+        // to close after 0 rows is closed while it still goes, however quick it is.
+        check();
         poll.start(10);
-        loop.exec();
+        if (!ended)
+            loop.exec();
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     for (const QString& text : messages + failures)

@@ -520,9 +520,7 @@ TEST_F(DirectCsv, ProbeRunsTheToolAndReportsItsEnd)
     EXPECT_EQ(done["frequencies"].toArray()[0].toArray()[1].toString(), "2950");
     EXPECT_TRUE(ReadText(csv).startsWith("\"UTC\";\"UNIX\""));
 
-    // Blocks enough for several ticks, so the run is still going when the probe closes it.
-    const QString b = fixture.WriteWav("b.wav", Wav(kStart, 8 * 131072));
-    const QJsonObject closed = probe({"--fft", "128K", "--close-after", "0", "--list", list, "-o", csv, b}, 0);
+    const QJsonObject closed = probe({"--fft", "128K", "--close-after", "0", "--list", list, "-o", csv, a}, 0);
     EXPECT_FALSE(closed["finished"].toBool());
 
     probe({"--list", list, "-o", csv}, 2); // Process meets an empty list
