@@ -1,5 +1,5 @@
-// A disk that fills on demand: an SQLite VFS over the default one whose writes fail with
-// SQLITE_FULL while Full() is set, made the default for the test process. Everything that
+// A disk that fills on demand: an SQLite VFS over the default one whose writes that would
+// grow a file fail with SQLITE_FULL while Full() is set, made the default for the test process. Everything that
 // opens a container afterwards (the run's own FFT file too) writes through it.
 #pragma once
 
@@ -31,8 +31,13 @@ inline sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->
 
 inline int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
 {
-    if (Full().load())
-        return SQLITE_FULL;
+    // Only a write that needs new space fails, as on a real full disk: pages rewritten in place
+    // still land, so a commit cut short is rolled back from its journal whatever step it was at.
+    if (Full().load()) {
+        sqlite3_int64 size = 0;
+        if (Real(f)->pMethods->xFileSize(Real(f), &size) != SQLITE_OK || offset + amount > size)
+            return SQLITE_FULL;
+    }
     return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
 }
 
