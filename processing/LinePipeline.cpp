@@ -9,17 +9,21 @@ namespace {
 // Blocks in flight stay within this much memory (a block of n points takes 8n bytes): at the
 // longest FFT only two are in flight, each transform then threaded.
 constexpr uint64_t kSlotBudgetBytes = uint64_t(512) << 20;
+// Drawn lines waiting for the writer, per slot: enough to ride out a slow commit.
+constexpr size_t kWaitingLinesPerSlot = 4;
 
 } // namespace
 
-LinePipeline::LinePipeline(KarvelLibrary& library, int threads, int32_t width, double lower, double upper)
-    : library_(library), width_(width), lower_(lower), upper_(upper)
+LinePipeline::LinePipeline(KarvelLibrary& library, int threads, int32_t width, double lower, double upper,
+                           Writer write)
+    : library_(library), width_(width), lower_(lower), upper_(upper), write_(std::move(write))
 {
     if (threads <= 0)
         threads = int(std::max(1u, std::thread::hardware_concurrency()));
     workers_.reserve(size_t(threads));
     for (int i = 0; i < threads; ++i)
         workers_.emplace_back([this] { Work(); });
+    writer_ = std::thread([this] { WriteLines(); });
 }
 
 LinePipeline::~LinePipeline()
@@ -30,13 +34,15 @@ LinePipeline::~LinePipeline()
         quit_ = true;
     }
     workToDo_.notify_all();
+    changed_.notify_all();
     for (auto& worker : workers_)
         worker.join();
+    writer_.join();
 }
 
 int32_t LinePipeline::Slots(uint64_t fftSize) const
 {
-    // Beside the workers' lines, one being read and one being written.
+    // Beside the workers' lines, one being read.
     const uint64_t wanted = uint64_t(Threads()) + 2;
     const uint64_t fit = kSlotBudgetBytes / std::max<uint64_t>(fftSize * 8, 1);
     return int32_t(std::clamp<uint64_t>(std::min(wanted, fit), 1, 256));
@@ -48,22 +54,38 @@ void LinePipeline::SetSpans(std::vector<Span> spans)
     spans_ = std::move(spans);
 }
 
-int32_t LinePipeline::FreeSlot(int32_t slots, const Writer& write)
+// A drawn line no longer needs its slot: its values are its own.
+bool LinePipeline::SlotTaken(int32_t slot) const
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (int32_t(inFlight_.size()) < slots) {
-            for (int32_t slot = 0;; ++slot) {
-                const bool taken = std::any_of(inFlight_.begin(), inFlight_.end(),
-                                               [slot](const Line& line) { return line.slot == slot; });
-                if (!taken)
-                    return slot;
+    return std::any_of(inFlight_.begin(), inFlight_.end(),
+                       [slot](const Line& line) { return !line.done && line.slot == slot; });
+}
+
+void LinePipeline::RaiseWriteError()
+{
+    if (writeError_)
+        std::rethrow_exception(writeError_);
+}
+
+int32_t LinePipeline::FreeSlot(int32_t slots)
+{
+    std::unique_lock lock(mutex_);
+    int32_t free = -1;
+    changed_.wait(lock, [&] {
+        if (writeError_)
+            return true;
+        if (inFlight_.size() >= size_t(slots) * kWaitingLinesPerSlot)
+            return false;
+        for (int32_t slot = 0; slot < slots; ++slot) {
+            if (!SlotTaken(slot)) {
+                free = slot;
+                return true;
             }
         }
-    }
-    const int32_t slot = inFlight_.front().slot; // only this thread adds or removes lines
-    WriteOldest(write);
-    return slot;
+        return false;
+    });
+    RaiseWriteError();
+    return free;
 }
 
 void LinePipeline::Submit(int32_t slot, double time)
@@ -86,38 +108,20 @@ void LinePipeline::Submit(int32_t slot, double time)
     workToDo_.notify_one();
 }
 
-void LinePipeline::WriteOldest(const Writer& write)
+void LinePipeline::Drain()
 {
     std::unique_lock lock(mutex_);
-    lineDone_.wait(lock, [this] { return inFlight_.front().done; });
-    Line line = std::move(inFlight_.front());
-    inFlight_.pop_front();
-    lock.unlock();
-    if (line.error)
-        std::rethrow_exception(line.error);
-    write(line);
-    lock.lock();
-    spare_.push_back(std::move(line));
-}
-
-void LinePipeline::Drain(const Writer& write)
-{
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (inFlight_.empty())
-                return;
-        }
-        WriteOldest(write);
-    }
+    changed_.wait(lock, [this] { return writeError_ || inFlight_.empty(); });
+    RaiseWriteError();
 }
 
 void LinePipeline::Discard()
 {
     std::unique_lock lock(mutex_);
     waiting_.clear();
-    lineDone_.wait(lock, [this] { return busy_ == 0; });
+    changed_.wait(lock, [this] { return busy_ == 0 && !writing_; });
     inFlight_.clear();
+    writeError_ = nullptr;
 }
 
 void LinePipeline::Work()
@@ -135,7 +139,7 @@ void LinePipeline::Work()
         lock.lock();
         line->done = true;
         --busy_;
-        lineDone_.notify_all();
+        changed_.notify_all();
     }
 }
 
@@ -152,5 +156,39 @@ void LinePipeline::Render(Line& line)
         }
     } catch (...) {
         line.error = std::current_exception();
+    }
+}
+
+// The oldest line once drawn, written outside the lock; after an error nothing more is written
+// until the run's thread has dropped the lines in flight.
+void LinePipeline::WriteLines()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] {
+            return quit_ || (!writeError_ && !inFlight_.empty() && inFlight_.front().done);
+        });
+        if (quit_)
+            return;
+        Line& line = inFlight_.front();
+        writing_ = true;
+        lock.unlock();
+        std::exception_ptr error = line.error;
+        if (!error) {
+            try {
+                write_(line);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        lock.lock();
+        writing_ = false;
+        if (error) {
+            writeError_ = error;
+        } else {
+            spare_.push_back(std::move(inFlight_.front()));
+            inFlight_.pop_front();
+        }
+        changed_.notify_all();
     }
 }

@@ -1,7 +1,7 @@
 // Lines in flight. The run's thread reads each line's block into a free block slot of the
 // signal library and hands the line over; worker threads transform it and draw every channel's
-// values; the run's thread then takes the finished lines back in order and writes them, so
-// lines reach the FFT file, and commits fall between them, exactly as one thread would write.
+// values; a writer thread takes the finished lines in order and writes them, so lines reach the
+// FFT file, and commits fall between them, exactly as one thread would write them.
 #pragma once
 
 #include <condition_variable>
@@ -31,10 +31,12 @@ public:
         std::exception_ptr error; // the library refused a transform or a draw
         bool done = false;
     };
+    // Writes one line; runs on the writer thread, one line at a time, oldest first. What it
+    // raises ends the writing and is raised again on the run's thread.
     using Writer = std::function<void(const Line&)>;
 
     // threads 0: one per core. The library must be set up, and its slots made with Slots().
-    LinePipeline(KarvelLibrary& library, int threads, int32_t width, double lower, double upper);
+    LinePipeline(KarvelLibrary& library, int threads, int32_t width, double lower, double upper, Writer write);
     ~LinePipeline();
     LinePipeline(const LinePipeline&) = delete;
     LinePipeline& operator=(const LinePipeline&) = delete;
@@ -47,34 +49,40 @@ public:
     // The channels' spans for the lines that follow (none may be in flight).
     void SetSpans(std::vector<Span> spans);
 
-    // A slot free to load the next line's block into: once every slot is in flight, the oldest
-    // line is waited for and handed to write first.
-    int32_t FreeSlot(int32_t slots, const Writer& write);
+    // A slot free to load the next line's block into (waiting while every slot holds a block
+    // not yet drawn, or too many lines wait to be written). Raises what ended the writing.
+    int32_t FreeSlot(int32_t slots);
     // The line whose block was just loaded into slot starts its transform and draws.
     void Submit(int32_t slot, double time);
-    // Writes every line in flight, oldest first.
-    void Drain(const Writer& write);
-    // Waits for the workers to finish the lines in flight and drops them unwritten.
+    // Waits until every line in flight is written; raises what ended the writing.
+    void Drain();
+    // Waits for the workers and the writer to finish what they hold and drops the rest unwritten.
     void Discard();
 
 private:
     void Work();
     void Render(Line& line);
-    void WriteOldest(const Writer& write);
+    void WriteLines();
+    bool SlotTaken(int32_t slot) const;
+    void RaiseWriteError();
 
     KarvelLibrary& library_;
     const int32_t width_;
     const double lower_;
     const double upper_;
+    const Writer write_;
     std::vector<Span> spans_;
 
     std::mutex mutex_;
     std::condition_variable workToDo_;
-    std::condition_variable lineDone_;
-    std::deque<Line> inFlight_;     // oldest first
-    std::deque<Line*> waiting_;     // lines no worker has taken yet
-    std::vector<Line> spare_;       // written lines, their buffers kept for reuse
-    int busy_ = 0;                  // lines a worker is rendering
+    std::condition_variable changed_; // a line drawn or written
+    std::deque<Line> inFlight_;       // oldest first, until written
+    std::deque<Line*> waiting_;       // lines no worker has taken yet
+    std::vector<Line> spare_;         // written lines, their buffers kept for reuse
+    int busy_ = 0;                    // lines a worker is rendering
+    bool writing_ = false;            // the writer holds the oldest line
+    std::exception_ptr writeError_;
     bool quit_ = false;
     std::vector<std::thread> workers_;
+    std::thread writer_;
 };

@@ -195,7 +195,7 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
     do {
         std::this_thread::yield();
         if (Aborted()) {
-            pipeline_->Drain(writeLine_);
+            pipeline_->Drain();
             return false;
         }
         if (flags_->shouldStopProcessingCurrentFile.load()) {
@@ -221,7 +221,7 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
         ++pass;
         std::this_thread::yield();
     } while (!lastPass && pass <= lines);
-    pipeline_->Drain(writeLine_);
+    pipeline_->Drain();
     // Every pass adds one, so the loop ends one past numberOfLines (an end of the stream met
     // early only leaves out passes that would have found nothing).
     currentLine.store(lines == UINT64_MAX ? lines : lines + 1);
@@ -246,7 +246,7 @@ void ReadDataThread::InsertPairs(const RecordingFileClass& rec, const unsigned c
 void ReadDataThread::SetUpPipeline(const RecordingFileClass& rec)
 {
     if (!pipeline_)
-        pipeline_.emplace(*library_, workerThreads, int32_t(displayWidth), kLevelLower, kLevelUpper);
+        pipeline_.emplace(*library_, workerThreads, int32_t(displayWidth), kLevelLower, kLevelUpper, writeLine_);
     slots_ = pipeline_->Slots(fftSize);
     CheckLibrary(library_->set_up_block_slots(slots_), "the FFT blocks");
     std::vector<LinePipeline::Span> spans;
@@ -258,11 +258,11 @@ void ReadDataThread::SetUpPipeline(const RecordingFileClass& rec)
     pipeline_->SetSpans(std::move(spans));
 }
 
-// The line's block goes to a free slot (once every slot is in flight, the oldest line is
-// written first) and on to the workers.
+// The line's block goes to a free slot (once every slot holds a block not yet drawn, the run
+// waits for one) and on to the workers; the pipeline's writer writes it once drawn.
 void ReadDataThread::QueueDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time)
 {
-    const int32_t slot = pipeline_->FreeSlot(slots_, writeLine_);
+    const int32_t slot = pipeline_->FreeSlot(slots_);
     LoadBlock(rec, slot, newPairs);
     pipeline_->Submit(slot, time);
 }

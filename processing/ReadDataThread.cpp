@@ -161,7 +161,7 @@ void ReadDataThread::EndRun()
         flags_->CloseQueue();
     if (runs_)
         runs_->DropCarry();
-    pipeline_.reset(); // no line in flight after an error: its workers end here
+    pipeline_.reset(); // no line in flight after an error: its workers and writer end here
     for (const auto& channel : theFrequencies) {
         step([&] {
             if (channel && channel->theStream)
