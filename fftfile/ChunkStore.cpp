@@ -81,7 +81,8 @@ auto ChunkStore::Guarded(F&& f)
         throw IOException("The FFT file is closed");
     try {
         return f();
-    } catch (const SqliteException&) {
+    } catch (const SqliteException& e) {
+        failure_ = e.Reason();
         if (inTransaction_) {
             if (!sqlite3_get_autocommit(db_))
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -511,6 +512,12 @@ void ChunkStore::SetCommitOnWrite(bool on)
 bool ChunkStore::IsWritable()
 {
     return Guarded([&] { return sqlite3_db_readonly(db_, "main") == 0; });
+}
+
+std::string ChunkStore::LastFailure()
+{
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 void ChunkStore::Close()

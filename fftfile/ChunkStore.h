@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -93,6 +94,8 @@ public:
     void SetCommitInterval(std::chrono::milliseconds interval);
     void SetCommitOnWrite(bool on);
     bool IsWritable();
+    // SQLite's words for the last failure it reported on this connection; empty when none.
+    std::string LastFailure();
     // Commits and closes; every later call raises IOException.
     void Close();
 
@@ -126,4 +129,5 @@ private:
     std::chrono::steady_clock::time_point transactionStart_;
     std::chrono::steady_clock::duration commitInterval_ = std::chrono::seconds(2);
     bool commitOnWrite_ = true;
+    std::string failure_;
 };

@@ -201,3 +201,5 @@ void VirtualVolume::SetCommitInterval(std::chrono::milliseconds interval) { stor
 void VirtualVolume::SetCommitOnWrite(bool on) { store_->SetCommitOnWrite(on); }
 
 void VirtualVolume::Close() { store_->Close(); }
+
+QString VirtualVolume::LastFailure() { return QString::fromStdString(store_->LastFailure()); }

@@ -85,6 +85,9 @@ public:
     void SetCommitOnWrite(bool on);
     // Commits and closes; every later use raises IOException.
     void Close();
+    // SQLite's words for the last failure it reported on this container ("database or disk
+    // is full"), also after it reached the caller through a stream; empty when none.
+    QString LastFailure();
 
     ChunkStore& Store() { return *store_; }
 

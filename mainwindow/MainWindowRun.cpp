@@ -9,13 +9,13 @@
 #include "app/App.h"
 #include "app/NotesWindow.h"
 #include "fftfile/ChannelFile.h"
+#include "fftfile/FftFileCheck.h"
 #include "fftfile/IqFilesFile.h"
 #include "fftfile/TimestampFile.h"
 #include "karvel/karvel.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "mainwindow/RunProgress.h"
 #include "processing/RunPreflight.h"
-#include "fftfile/SqliteStatement.h"
 #include "platform/Numbers.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
@@ -301,8 +301,13 @@ void MainWindow::DoDoneProcessing()
     nLines = int64_t(std::min<uint64_t>(theReadDataThread->totalNumberOfLines, INT64_MAX));
     CapWaterfallLines(nLines);
     pic = QImage(int(theReadDataThread->displayWidth), int(nLines) + 10, QImage::Format_RGB32);
-    SetChannelsMenu();
-    SelectDisplayFrequency(0);
+    try {
+        SetChannelsMenu();
+        SelectDisplayFrequency(0);
+    } catch (const IOException& e) {
+        // A file the run could not finish writing (a full disk) may not read back either.
+        ShowMessage(FftFileCheck::DamagedMessage(fVirtualFile.NativePath(), FftFileCheck::DamageOf(e)));
+    }
     if (theReadDataThread->theFrequencies.empty()) {
         // No channel of the list lay in the band: nothing of an earlier file stays on show.
         displayFrequency.reset();
@@ -320,9 +325,13 @@ void MainWindow::DoDoneProcessing()
     if (error) {
         try {
             std::rethrow_exception(error);
-        } catch (const SqliteException& e) {
+        } catch (const IOException&) {
+            // The failure may have reached the worker through a stream, in its words.
+            const QString failure = run->volume->LastFailure();
+            if (failure.isEmpty())
+                throw;
             ShowMessage(QStringLiteral("The processing run has ended: ") + fVirtualFile.Name()
-                        + QStringLiteral(" could not be written (") + QString::fromStdString(e.Reason())
+                        + QStringLiteral(" could not be written (") + failure
                         + QStringLiteral("). The waterfall lines written before are kept."));
         }
     }

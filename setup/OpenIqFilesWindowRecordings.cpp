@@ -55,6 +55,10 @@ void OpenIqFilesWindow::AddFilesPushButton_Action()
         if (file.Length() > kLargeFileBytes)
             largerThan2GB = true;
         rec.OpenFile(path);
+        // A file no reader takes has had the recognition's message; listed, it would only be
+        // read again, with the same message, at every change of the list.
+        if (rec.readerName.isEmpty())
+            continue;
         batch.push_back({file, AsInt64(rec.startTimestamp), ListedSeconds(rec)});
         std::this_thread::yield();
     }

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 QByteArray Bytes(const QString& path)
@@ -102,8 +105,11 @@ TEST_F(RunFailures, ADiskThatFillsEndsTheRunWithItsWholeLinesKept)
     // Line 1 is committed before line 2 begins.
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->theReadDataThread->currentTotalLine.load() >= 2; }, 60000));
     fulldisk::Full() = true;
-    ASSERT_TRUE(WaitForRunEnd(window));
+    // The disk has room again before the window reads the file back.
+    while (window->theReadDataThread->IsRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     fulldisk::Full() = false;
+    ASSERT_TRUE(WaitForRunEnd(window));
 
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(messages.texts[0], "The processing run has ended: full.fft could not be written (database or disk is "

@@ -277,10 +277,17 @@ TEST_F(SetupDialog, RecordingListKeepsBatchOrderAndShowsTimes)
     QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(list->columnWidth(0) / 2, 5));
     EXPECT_EQ(Column(list, 0), (QStringList{"a.raw", "b.raw", "c.raw"}));
 
-    // A file that opens as nothing, first in its batch, shows the start of 1970 twice.
-    Add({dir.Path("missing.raw")});
-    EXPECT_EQ(list->topLevelItem(3)->text(1), "01/01/1970 00:00:00   ");
-    EXPECT_EQ(list->topLevelItem(3)->text(2), "01/01/1970 00:00:00   ");
+    // A file no reader takes gets the recognition's one message and is not listed, so no
+    // later change of the list reads it, or shows its message, again.
+    const QString noise = dir.Write("noise.raw", QByteArray(5000, 'x'));
+    messages.texts.clear();
+    Add({dir.Path("missing.raw"), noise});
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[0].endsWith("missing.raw does not exist"));
+    EXPECT_EQ(list->topLevelItemCount(), 3);
+    Add({c});
+    EXPECT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(list->topLevelItemCount(), 4);
 
     dialog->clearFilesPushButton()->click();
     EXPECT_EQ(list->topLevelItemCount(), 0);
