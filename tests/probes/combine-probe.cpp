@@ -5,14 +5,13 @@
 // the window's close. Prints {"entries", "log", "messages", "finished"}. Exits 0 when the
 // merge ran and no copy failed, 1 when a copy failed, 2 when nothing was merged (the
 // messages also go to stderr).
+#include "ProbeSupport.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
 #include "tools/CombineFftFiles.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
 #include <optional>
 
@@ -23,12 +22,6 @@ struct Options {
     QString output;
     QStringList inputs;
 };
-
-int Usage(const QString& why)
-{
-    std::fprintf(stderr, "combine-probe: %s\n", qPrintable(why));
-    return 2;
-}
 
 std::optional<QString> Parse(const QStringList& args, Options& o)
 {
@@ -88,7 +81,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Options options;
     if (const auto error = Parse(app.arguments(), options))
-        return Usage(*error);
+        return ProbeFail("combine-probe", *error);
 
     QStringList messages;
     SetMessageHandler([&](const QString& text) { messages << text; });
@@ -129,7 +122,7 @@ int main(int argc, char** argv)
 
     const QJsonObject out{
         {"entries", entries}, {"log", log}, {"messages", QJsonArray::fromStringList(messages)}, {"finished", finished}};
-    std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
+    PrintJson(out, QJsonDocument::Indented);
     for (const QString& text : messages + problems)
         std::fprintf(stderr, "%s\n", qPrintable(text));
     if (!started)

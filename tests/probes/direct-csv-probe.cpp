@@ -8,10 +8,8 @@
 // written). Prints {"rows", "finished", "status", "files", "frequencies", "messages",
 // "seconds"}. Exits 0 after a run, 2 when Process or the start refused (messages on stderr),
 // 1 when the run failed.
-#include "app/App.h"
+#include "ProbeSupport.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/Numbers.h"
-#include "platform/UserMessage.h"
 #include "tools/WindowProcessToFile.h"
 #include "tools/WindowSelectIQFiles.h"
 
@@ -19,17 +17,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
-#include <cstdio>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -42,12 +35,6 @@ struct Options {
     QString output;
     QStringList recordings;
 };
-
-int Usage(const QString& why)
-{
-    std::fprintf(stderr, "direct-csv-probe: %s\n", qPrintable(why));
-    return 2;
-}
 
 std::optional<QString> Parse(const QStringList& args, Options& o)
 {
@@ -114,31 +101,15 @@ QJsonArray ListRows(const QTreeWidget* list)
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
     Options options;
-    if (const auto error = Parse(args, options))
-        return Usage(*error);
+    if (const auto error = Parse(ProbeArguments(argc, argv), options))
+        return ProbeFail("direct-csv-probe", *error);
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    App app(qtArgc, argv);
-    // The user's preferences file is neither read nor written.
-    QTemporaryDir prefs;
-    app.prefsLocation = {QString(), prefs.path()};
-    SetNoFileDefaults(app);
+    ProbeApp probe(argv);
+    App& app = probe.app;
     if (options.separator)
         app.prefsSeparatorGroup = *options.separator;
     app.autoCalculatedSampleRate = options.autoRate;
-    QStringList messages;
-    SetMessageHandler([&](const QString& text) { messages << text; });
-    QStringList failures;
-    app.showCrashDialog = [&](const QString& report) {
-        failures << report;
-        return CrashChoice::Continue;
-    };
 
     MainWindow::Instance()->hide();
     WindowSelectIQFiles* dialog = WindowSelectIQFiles::Instance();
@@ -198,16 +169,16 @@ int main(int argc, char** argv)
             loop.exec();
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    for (const QString& text : messages + failures)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+    probe.PrintMessages();
     if (!started)
-        return failures.isEmpty() && messages.isEmpty() ? Usage("the run did not start") : 2;
+        return probe.failures.isEmpty() && probe.messages.isEmpty() ? ProbeFail("direct-csv-probe", "the run did not start")
+                                                                    : 2;
 
     const bool finished = window && window->RunFinished();
     result["rows"] = double(rows);
     result["finished"] = finished;
-    result["messages"] = QJsonArray::fromStringList(messages);
+    result["messages"] = QJsonArray::fromStringList(probe.messages);
     result["seconds"] = seconds;
-    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
-    return failures.isEmpty() && (finished || closedByProbe) ? 0 : 1;
+    PrintJson(result);
+    return probe.failures.isEmpty() && (finished || closedByProbe) ? 0 : 1;
 }

@@ -9,22 +9,16 @@
 // Prints one JSON object. Exits 2, with the message on stderr, for a file that is not an FFT
 // file, an unknown channel or a field step before --channel; other messages go to stderr and
 // the probe carries on. No preferences file is read or written.
-#include "app/App.h"
+#include "ProbeSupport.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/UserMessage.h"
 #include "tools/GraphCanvas.h"
 #include "tools/UtcTimeAxis.h"
 #include "tools/WindowGraph.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -40,18 +34,6 @@ struct Options {
     QString file;
 };
 
-int Fail(const QString& why)
-{
-    std::fprintf(stderr, "graph-probe: %s\n", qPrintable(why));
-    return 2;
-}
-
-std::optional<double> Number(const QString& text)
-{
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok ? std::optional(v) : std::nullopt;
-}
 
 std::optional<QString> Parse(const QStringList& args, Options& o)
 {
@@ -68,14 +50,14 @@ std::optional<QString> Parse(const QStringList& args, Options& o)
             return a + " needs a value";
         const QString v = args[++i];
         if (a == "--width-setting") {
-            const auto n = Number(v);
+            const auto n = ProbeNumber(v);
             if (!n)
                 return a + " needs a number, not " + v;
             o.widthSetting = *n;
         } else if (a == "--png") {
             o.png = v;
         } else if (kSteps.contains(a)) {
-            if ((a == "--set-signal" || a == "--set-noise") && !Number(v))
+            if ((a == "--set-signal" || a == "--set-noise") && !ProbeNumber(v))
                 return a + " needs a number, not " + v;
             o.steps.push_back({a, v});
         } else {
@@ -183,28 +165,14 @@ std::optional<QString> RunStep(const Step& step, MainWindow& window, WindowGraph
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
     Options options;
-    if (const auto error = Parse(args, options))
-        return Fail(*error);
+    if (const auto error = Parse(ProbeArguments(argc, argv), options))
+        return ProbeFail("graph-probe", *error);
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    App app(qtArgc, argv);
-    // The user's preferences file is neither read nor written.
-    QTemporaryDir prefs;
-    app.prefsLocation = {QString(), prefs.path()};
-    SetNoFileDefaults(app);
+    ProbeApp probe(argv);
+    App& app = probe.app;
     app.prefsGraphingBinsWidthHz = options.widthSetting;
-    SetMessageHandler([](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
-    QStringList failures;
-    app.showCrashDialog = [&](const QString& report) {
-        failures << report;
-        return CrashChoice::Continue;
-    };
+    probe.echo = true;
 
     MainWindow* window = MainWindow::Instance();
     window->hide();
@@ -222,16 +190,14 @@ int main(int argc, char** argv)
                 return;
         graph->PushButtonUpdate_Action();
     });
-    for (const QString& text : failures)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
     if (error)
-        return Fail(*error);
+        return ProbeFail("graph-probe", *error);
     WindowGraph* graph = WindowGraph::Existing();
-    if (!graph || !failures.isEmpty())
+    if (!graph || !probe.failures.isEmpty())
         return 1;
     if (!options.png.isEmpty() && !graph->graphPic().save(options.png, "PNG"))
-        return Fail("could not write " + options.png);
-    std::printf("%s\n", QJsonDocument(Report(*graph, app)).toJson(QJsonDocument::Compact).constData());
+        return ProbeFail("graph-probe", "could not write " + options.png);
+    PrintJson(Report(*graph, app));
     delete graph;
     delete window;
     return 0;

@@ -3,15 +3,11 @@
 // then loads every channel of whichever file it shows, in menu order. Prints {"shown",
 // "messages", "channels", "loaded", "unhandled"}. Exits 0 when it ran to the end, 2 on bad
 // arguments.
-#include "app/App.h"
+#include "ProbeSupport.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/UserMessage.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -39,25 +35,10 @@ int main(int argc, char** argv)
     if (file.isEmpty())
         return Usage("no FFT file");
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    App app(qtArgc, argv);
-    // The user's preferences file is neither read nor written.
-    QTemporaryDir prefs;
-    app.prefsLocation = {QString(), prefs.path()};
-    SetNoFileDefaults(app);
-    QStringList messages;
-    SetMessageHandler([&](const QString& text) {
-        messages << text;
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    bool unhandled = false;
-    app.showCrashDialog = [&](const QString& report) {
-        unhandled = true;
-        std::fprintf(stderr, "%s\n", qPrintable(report));
-        return CrashChoice::Continue;
-    };
+    ProbeApp probe(argv);
+    probe.echo = true;
+    App& app = probe.app;
+    const QStringList& messages = probe.messages;
 
     MainWindow* window = MainWindow::Instance();
     window->hide();
@@ -97,8 +78,8 @@ int main(int argc, char** argv)
     result["messages"] = QJsonArray::fromStringList(messages);
     result["channels"] = double(channels);
     result["loaded"] = double(loaded);
-    result["unhandled"] = unhandled;
-    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    result["unhandled"] = !probe.failures.isEmpty();
+    PrintJson(result);
     delete window;
     return 0;
 }

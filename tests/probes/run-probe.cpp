@@ -6,20 +6,14 @@
 // the processing thread, the signal library and the container, until the run has ended.
 // Prints {"lines", "channels", "seconds"}. Exits 0 after a run, 2 when the input is not usable
 // or the run did not start (the program's messages go to stderr), 1 when the run failed.
-#include "app/App.h"
+#include "ProbeSupport.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Numbers.h"
-#include "platform/UserMessage.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -41,20 +35,6 @@ struct Options {
     QStringList recordings;
 };
 
-int Usage(const QString& why)
-{
-    std::fprintf(stderr, "run-probe: %s\n", qPrintable(why));
-    return 2;
-}
-
-// A number option's value: the whole text must be a number.
-std::optional<double> Number(const QString& text)
-{
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok ? std::optional(v) : std::nullopt;
-}
-
 bool SetChannels(Options& o, const QString& choice)
 {
     o.nineKHz = choice == "9k" || choice == "both";
@@ -63,7 +43,7 @@ bool SetChannels(Options& o, const QString& choice)
     o.custom = choice.startsWith("custom:");
     if (o.custom) {
         for (const QString& f : choice.mid(7).split(u',', Qt::SkipEmptyParts)) {
-            const auto v = Number(f);
+            const auto v = ProbeNumber(f);
             if (!v)
                 return false;
             o.customFreqs.push_back(*v);
@@ -87,7 +67,7 @@ std::optional<QString> Parse(const QStringList& args, Options& o)
         if (i + 1 >= args.size())
             return a + " needs a value";
         const QString v = args[++i];
-        const std::optional<double> n = Number(v);
+        const std::optional<double> n = ProbeNumber(v);
         if (a == "-o")
             o.output = v;
         else if (a == "--channels") {
@@ -129,7 +109,6 @@ std::optional<QString> Parse(const QStringList& args, Options& o)
 
 void ApplySettings(App& app, const Options& o)
 {
-    SetNoFileDefaults(app);
     app.ppm = o.ppm;
     app.prefsUtcOffset = o.utcOffset;
     app.prefsDataOffset = o.dataOffset;
@@ -152,28 +131,13 @@ QJsonArray ChannelNames(VirtualVolume* volume)
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
     Options options;
-    if (const auto error = Parse(args, options))
-        return Usage(*error);
+    if (const auto error = Parse(ProbeArguments(argc, argv), options))
+        return ProbeFail("run-probe", *error);
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    App app(qtArgc, argv);
-    // The user's preferences file is neither read nor written.
-    QTemporaryDir prefs;
-    app.prefsLocation = {QString(), prefs.path()};
+    ProbeApp probe(argv);
+    App& app = probe.app;
     ApplySettings(app, options);
-    QStringList messages;
-    SetMessageHandler([&](const QString& text) { messages << text; });
-    QStringList failures;
-    app.showCrashDialog = [&](const QString& report) {
-        failures << report;
-        return CrashChoice::Continue;
-    };
 
     MainWindow* window = MainWindow::Instance();
     window->hide();
@@ -197,18 +161,17 @@ int main(int argc, char** argv)
         loop.exec();
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    for (const QString& text : messages + failures)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+    probe.PrintMessages();
     if (!started) {
         delete window;
-        return failures.isEmpty() && messages.isEmpty() ? Usage("the run did not start") : 2;
+        return probe.failures.isEmpty() && probe.messages.isEmpty() ? ProbeFail("run-probe", "the run did not start") : 2;
     }
 
     QJsonObject result;
     result["lines"] = double(window->theReadDataThread->currentTotalLine.load());
     result["channels"] = ChannelNames(window->fVirtualVolume.get());
     result["seconds"] = seconds;
-    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    PrintJson(result);
     delete window;
-    return failures.isEmpty() ? 0 : 1;
+    return probe.failures.isEmpty() ? 0 : 1;
 }

@@ -5,11 +5,9 @@
 // Frequencies window as "Add CSV Frequency" and File > Open CSV Frequencies do, then sorts
 // and saves it. Both print one JSON document and exit 0 when the file was written, 2
 // otherwise (the program's messages also go to stderr). No preferences file is read or written.
-#include "app/App.h"
+#include "ProbeSupport.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WaterfallTargets.h"
-#include "platform/Numbers.h"
-#include "platform/UserMessage.h"
 #include "tools/ProcessFreqListWindow.h"
 #include "tools/ToolWindows.h"
 #include "tools/WindowCsvFrequencyList.h"
@@ -20,17 +18,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QKeyEvent>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -47,12 +41,6 @@ struct Options {
     QString open;
     bool sort = false;
 };
-
-int Usage(const QString& why)
-{
-    std::fprintf(stderr, "csv-probe: %s\n", qPrintable(why));
-    return 2;
-}
 
 std::optional<QString> Parse(const QStringList& args, Options& o)
 {
@@ -233,25 +221,16 @@ int RunFrequencyList(App& app, const Options& o, QStringList& messages, QJsonObj
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
     Options options;
-    if (const auto error = Parse(args, options))
-        return Usage(*error);
+    if (const auto error = Parse(ProbeArguments(argc, argv), options))
+        return ProbeFail("csv-probe", *error);
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    App app(qtArgc, argv);
-    // The user's preferences file is neither read nor written.
-    QTemporaryDir prefs;
-    app.prefsLocation = {QString(), prefs.path()};
-    SetNoFileDefaults(app);
+    ProbeApp probe(argv);
+    App& app = probe.app;
     app.csvType = {QStringLiteral("CSV File (*.csv)"), QString(), QStringLiteral("csv")};
     app.textType = {QStringLiteral("Text File (*.txt)"), QStringLiteral("TEXT"), QStringLiteral("txt")};
-    QStringList messages;
-    SetMessageHandler([&](const QString& text) { messages << text; });
+    // A report counts as a message: a save that met either has not written the file.
+    QStringList& messages = probe.messages;
     app.showCrashDialog = [&](const QString& report) {
         messages << report;
         return CrashChoice::Continue;
@@ -267,6 +246,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
     result["messages"] = shown;
-    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    PrintJson(result);
     return code;
 }
