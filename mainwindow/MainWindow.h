@@ -307,6 +307,13 @@ private:
     void ReleaseRun();
     // The viewer's state of the file shown before, dropped when another file is opened.
     void ClearViewerState();
+    // The first channel's levels as the open's check read them, taken by the first load so
+    // that the channel is not read twice.
+    struct PreloadedLevels {
+        QString name;
+        MemoryBlock levels;
+    };
+    std::optional<PreloadedLevels> preloaded_;
     // A thread object that is never started, with the geometry shown when nothing says
     // otherwise: FFT length 1048576, 1024 values a line, 50 Hz, no lines.
     static std::shared_ptr<ReadDataThread> NewIdleThread();

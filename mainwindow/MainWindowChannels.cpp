@@ -178,7 +178,11 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
             capped = lines > MaxWaterfallLines;
             lines = std::min(lines, MaxWaterfallLines);
             QString damage;
-            levels = FftFileCheck::LoadChannel(*file, width, uint64_t(lines), &damage);
+            if (preloaded_ && preloaded_->name == file->Name())
+                levels = std::move(preloaded_->levels);
+            else
+                levels = FftFileCheck::LoadChannel(*file, width, uint64_t(lines), &damage);
+            preloaded_.reset();
             if (!levels) {
                 ShowMessage(damage);
                 return;

@@ -57,6 +57,8 @@ bool MainWindow::OpenFftFile(const FileReference& file)
     }
 
     NotesWindow::MainWindowLetsGo(fVirtualVolume);
+    if (firstLevels)
+        preloaded_ = PreloadedLevels{checked->channels.first(), std::move(*firstLevels)};
     fVirtualFile = file;
     fVirtualVolume = std::move(checked->volume);
     // A run going on keeps its own thread object; this one carries the opened file's geometry.
@@ -64,6 +66,7 @@ bool MainWindow::OpenFftFile(const FileReference& file)
     ClearViewerState();
     SetChannelsMenu();
     SelectDisplayFrequency(0);
+    preloaded_.reset();
     RefreshWaterfall();
     setWindowTitle(fVirtualFile.Name());
     return true;
