@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace karvel {
 
@@ -97,12 +98,39 @@ void LineDrawer::Draw(const SpectrumView& spectrum, int32_t count, int32_t low, 
     auto put = [values](int32_t i, int16_t v) { std::memcpy(values + i, &v, sizeof v); };
     const double binHz = static_cast<double>(s_.rate) / static_cast<double>(s_.n);
     const double stepHz = (static_cast<double>(high) - low) / count;
-    const double spanBins = std::abs(stepHz / binHz);
+    const double span = stepHz / binHz;
+    const double spanBins = std::abs(span);
     const double ends[2] = {low / binHz, (low + (count - 1) * stepHz) / binHz};
     CacheBins(std::min(ends[0], ends[1]) - spanBins - 1, std::max(ends[0], ends[1]) + spanBins + 1);
+
+    // Most values lie between the same two bin centres as the one before: those are
+    // interpolated here between the bins k0 and k0 + 1 held from the last value ValueAt drew,
+    // with its arithmetic, so they come out the same. ValueAt draws the rest.
+    const double halfSpan = spanBins / 2; // lo and hi as ValueAt has them once swapped
+    const double* cached = binDb_.data();
+    const auto cachedCount = static_cast<int64_t>(binDb_.size());
+    const double noBin = std::numeric_limits<double>::quiet_NaN(); // fails every test below
+    double k0 = noBin, k1 = noBin, a = 0, b = 0;
     for (int32_t i = 0; i < count; ++i) {
-        double centreHz = low + i * stepHz;
-        put(i, ValueAt(centreHz / binHz, stepHz / binHz, floor));
+        double centre = (low + i * stepHz) / binHz;
+        const double lo = centre - halfSpan, hi = centre + halfSpan;
+        // The span holds no bin centre, and the centre lies in [k0, k0 + 1).
+        if (lo > k0 && hi <= k1 && centre < k1) {
+            double frac = centre - k0;
+            put(i, LevelFromDb((1 - frac) * a + frac * b));
+            continue;
+        }
+        put(i, ValueAt(centre, span, floor));
+        k0 = k1 = noBin;
+        // Only bins the cache holds, which lie within the band, so the clamps of ValueAt are no-ops.
+        const double k = Floor(centre);
+        const double slot = k - static_cast<double>(binDbFirst_);
+        if (slot >= 0 && slot + 1 < static_cast<double>(cachedCount)) {
+            k0 = k;
+            k1 = k + 1;
+            a = cached[static_cast<size_t>(slot)];
+            b = cached[static_cast<size_t>(slot) + 1];
+        }
     }
 }
 
