@@ -106,7 +106,9 @@ void ReadDataThread::ClearStopRequests()
 void ReadDataThread::WalkRecordings()
 {
     for (int64_t i = 0; i <= numberOfFiles && !Aborted(); ++i) {
-        const QString& file = filesToOpen[i];
+        // Read-only: the list shares its data with the caller's copy, and detaching it here would
+        // race with the caller detaching its own.
+        const QString& file = filesToOpen.at(i);
         flags_->SetMessage("Processing " + QFileInfo(file).fileName());
         ProcessFile(file);
         ClearStopRequests();
