@@ -1,26 +1,13 @@
 #include "processing/DirectCsvRules.h"
 
 #include "platform/Numbers.h"
+#include "recording/ReaderHelpers.h"
 #include "recording/RecordingFileClass.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cmath>
-
-namespace {
-
-uint32_t BytesPerPair(int64_t bitsPerSample)
-{
-    switch (bitsPerSample) {
-    case 16: return 4;
-    case 24: return 6;
-    case 32: return 8;
-    default: return 0;
-    }
-}
-
-} // namespace
 
 std::optional<std::vector<double>> ReadFrequencyList(const QString& path)
 {

@@ -8,6 +8,7 @@
 #include "processing/KarvelLibrary.h"
 #include "processing/ReadDataThread.h"
 #include "processing/RunFlags.h"
+#include "recording/ReaderHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,16 +21,6 @@ namespace {
 constexpr int16_t kGapValue = -32767;
 constexpr double kLevelUpper = -50.0;
 constexpr double kLevelLower = -130.0;
-
-uint32_t BytesPerPair(int64_t bitsPerSample)
-{
-    switch (bitsPerSample) {
-    case 16: return 4;
-    case 24: return 6;
-    case 32: return 8;
-    default: return 0;
-    }
-}
 
 // Lines the recording's header promises: whole blocks of fftSize pairs, halved for two
 // pairs a frame, then scaled by speed-up / divisor.

@@ -82,6 +82,16 @@ uint64_t PairByteRate(double samplesPerSec, int64_t bitsPerSample)
     return ToUInt64(samplesPerSec * (bitsPerSample == 16 ? 4 : 6));
 }
 
+uint32_t BytesPerPair(int64_t bitsPerSample)
+{
+    switch (bitsPerSample) {
+    case 16: return 4;
+    case 24: return 6;
+    case 32: return 8;
+    default: return 0;
+    }
+}
+
 bool SystemTime::IsValid() const
 {
     if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||

@@ -45,6 +45,9 @@ double FiniteOrZero(double v);
 void ReadWaveFormatFields(RecordingFileClass& rec, const MemoryBlock& header);
 // Bytes a second of I/Q pairs: 4 bytes a pair for 16-bit samples, 6 for any other width.
 uint64_t PairByteRate(double samplesPerSec, int64_t bitsPerSample);
+// Bytes of one I/Q pair for the sample widths processing reads (4, 6 or 8 for 16, 24 or 32
+// bits); 0 for any other.
+uint32_t BytesPerPair(int64_t bitsPerSample);
 
 // ---- Times ------------------------------------------------------------------------------
 //

@@ -36,16 +36,6 @@ SDRconnectFormat ReadSDRconnectHeader(const MemoryBlock& header, RecordingFileCl
     return format;
 }
 
-// Bytes of one I/Q pair for the sample widths processing reads; 0 for any other.
-uint64_t BytesPerPair(int64_t bitsPerSample)
-{
-    switch (bitsPerSample) {
-    case 16: return 4;
-    case 24: return 6;
-    case 32: return 8;
-    default: return 0;
-    }
-}
 }
 
 void RecordingFileClass::OpenSDRconnectFile(const MemoryBlock& header, const QString& fileName, const QString&)
