@@ -3,28 +3,17 @@
 // and through open-probe, which also loads every channel of the file left on show.
 #include "MainWindowTestSupport.h"
 #include "app/App.h"
-#include "app/MainMenuBar.h"
 #include "tests/support/AppTestEnvironment.h"
 #include "tests/support/DamagedFftFiles.h"
 
-#include <QAction>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMenu>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList ChannelsMenuTexts()
-{
-    QStringList texts;
-    for (QAction* item : MainMenuBar::Shared().Child("ChannelsMenu")->actions())
-        texts << item->text();
-    return texts;
-}
 
 class DamagedFiles : public ::testing::Test {
 protected:

@@ -8,12 +8,10 @@
 #include "fftfile/TimestampFile.h"
 #include "tests/support/AppTestEnvironment.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -22,14 +20,6 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-QStringList ChannelsMenuTexts()
-{
-    QStringList texts;
-    for (QAction* item : MainMenuBar::Shared().Child("ChannelsMenu")->actions())
-        texts << item->text();
-    return texts;
-}
 
 QByteArray Bytes(const QString& path)
 {

@@ -1,7 +1,10 @@
 #include "MainWindowTestSupport.h"
 
+#include "app/MainMenuBar.h"
 #include "platform/CalendarDate.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -23,6 +26,14 @@ QString WriteRecording(const FixtureDir& dir, const QString& name, const Recordi
     PutTime(h, 62, spec.startUnix + spec.seconds);
     h.U32(78, spec.centreHz).U32(90, spec.bandwidthHz).Id(118, "data").U32(122, uint32_t(dataBytes));
     return dir.Write(name, h.bytes, qint64(158 + dataBytes));
+}
+
+QStringList ChannelsMenuTexts()
+{
+    QStringList texts;
+    for (QAction* item : MainMenuBar::Shared().Child("ChannelsMenu")->actions())
+        texts << item->text();
+    return texts;
 }
 
 MainWindow* FreshMainWindow()

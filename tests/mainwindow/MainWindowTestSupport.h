@@ -20,6 +20,9 @@ struct RecordingSpec {
 // An RF Space recording (the layout with an "auxi" chunk) of 16-bit pairs.
 QString WriteRecording(const FixtureDir& dir, const QString& name, const RecordingSpec& spec);
 
+// The Channels menu's captions, in order.
+QStringList ChannelsMenuTexts();
+
 // Deletes an open main window and makes a new one, hidden.
 MainWindow* FreshMainWindow();
 
