@@ -3,7 +3,6 @@
 #include "tools/ProcessFreqListWindow.h"
 
 #include "app/App.h"
-#include "mainwindow/AnchoredLayout.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "tools/SignalStrengthRun.h"
+#include "tools/AnchoredContent.h"
 #include "tools/ToolMenuItems.h"
 
 #include <QMainWindow>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-class AnchoredLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -62,9 +62,6 @@ public:
     std::function<QString()> chooseListFile;
     std::function<QString()> chooseCsvFile;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     ProcessFreqListWindow();
     void Layout();
@@ -73,8 +70,7 @@ private:
     void Event_Open();
     void AddRows(const QStringList& rows);
 
-    QWidget* content_ = nullptr;
-    std::unique_ptr<AnchoredLayout> anchors_;
+    AnchoredContent* content_ = nullptr;
     QLineEdit* textFieldGraphWidth_ = nullptr;
     QLabel* label1_ = nullptr;
     QPushButton* pushButton1_ = nullptr;

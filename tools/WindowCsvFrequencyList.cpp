@@ -4,7 +4,6 @@
 
 #include "app/App.h"
 #include "app/MainMenuBar.h"
-#include "mainwindow/AnchoredLayout.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
 #include "processing/DirectCsvRules.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/FileReference.h"
+#include "tools/AnchoredContent.h"
 #include "tools/ToolMenuItems.h"
 
 #include <QMainWindow>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <memory>
 
-class AnchoredLayout;
 class QAction;
 class QListWidget;
 class QMenu;
@@ -64,9 +64,6 @@ public:
     // The save dialog; tests and the probe put their own in. Empty text: cancelled.
     std::function<QString()> chooseSaveFile;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     WindowCsvFrequencyList();
     void Layout();
@@ -78,8 +75,7 @@ private:
     // A row the user can edit in place.
     void AppendRow(const QString& text);
 
-    QWidget* content_ = nullptr;
-    std::unique_ptr<AnchoredLayout> anchors_;
+    AnchoredContent* content_ = nullptr;
     QListWidget* listbox1_ = nullptr;
     QPushButton* pushButtonSave_ = nullptr;
     QPushButton* pushButtonSort_ = nullptr;

@@ -2,9 +2,7 @@
 #include "tools/WindowCsvFrequencyList.h"
 
 #include "app/MainMenuBar.h"
-#include "mainwindow/AnchoredLayout.h"
 
-#include <QEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,31 +24,21 @@ void WindowCsvFrequencyList::Layout()
     // A utility window that floats above the program's ordinary windows.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    content_ = new QWidget(this);
-    content_->setObjectName(QStringLiteral("WindowCsvFrequencyListContent"));
-    content_->setMinimumSize(64, 64);
-    setCentralWidget(content_);
+    content_ = new AnchoredContent(this, QStringLiteral("WindowCsvFrequencyListContent"), QSize(Width, Height));
     setMaximumSize(32000, 32000);
     resize(Width, Height + menuBar()->sizeHint().height());
-    content_->installEventFilter(this);
-    anchors_ = std::make_unique<AnchoredLayout>(QSize(Width, Height));
 }
 
 void WindowCsvFrequencyList::CreateControls() { _CreateControls0(); }
 
 void WindowCsvFrequencyList::_CreateControls0()
 {
-    const auto place = [&](QWidget* control, const char* name, QRect bounds, unsigned anchors) {
-        control->setObjectName(QString::fromLatin1(name));
-        anchors_->Add(control, bounds, anchors);
-        control->setGeometry(bounds);
-    };
     const auto button = [&](const char* name, int left, const QString& caption) {
         auto* b = new QPushButton(caption, content_);
         // Return and Escape press no button.
         b->setAutoDefault(false);
         b->setDefault(false);
-        place(b, name, {left, 7, 60, 20}, LT);
+        content_->Place(b, name, {left, 7, 60, 20}, LT);
         return b;
     };
 
@@ -60,7 +48,7 @@ void WindowCsvFrequencyList::_CreateControls0()
     listbox1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listbox1_->setDragEnabled(false);
     listbox1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    place(listbox1_, "Listbox1", {0, 39, 300, 389}, LTRB);
+    content_->Place(listbox1_, "Listbox1", {0, 39, 300, 389}, LTRB);
     connect(listbox1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         Listbox1_ConstructContextualMenu(&menu, at.x(), at.y());
@@ -87,11 +75,4 @@ void WindowCsvFrequencyList::_CreateControls0()
     setTabOrder(listbox1_, pushButtonSave_);
     setTabOrder(pushButtonSave_, pushButtonSort_);
     setTabOrder(pushButtonSort_, pushButtonDelete_);
-}
-
-bool WindowCsvFrequencyList::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == content_ && event->type() == QEvent::Resize && anchors_)
-        anchors_->Apply(content_->size());
-    return QMainWindow::eventFilter(watched, event);
 }
