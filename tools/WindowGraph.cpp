@@ -2,12 +2,10 @@
 
 #include "app/App.h"
 #include "app/MainMenuBar.h"
-#include "mainwindow/AnchoredLayout.h"
 #include "platform/Exceptions.h"
 #include "tools/GraphCanvas.h"
 #include "tools/GraphChart.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -39,7 +37,7 @@ WindowGraph* WindowGraph::Instance()
 
 WindowGraph* WindowGraph::Existing() { return OpenWindow(); }
 
-WindowGraph::WindowGraph() : anchors_(std::make_unique<AnchoredLayout>(QSize(DefaultWidth, DefaultHeight)))
+WindowGraph::WindowGraph()
 {
     OpenWindow() = this;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,15 +51,12 @@ void WindowGraph::Layout()
 {
     MainMenuBar::Shared().InstallOn(this);
     setWindowTitle(state_.title);
-    content_ = new QWidget(this);
-    content_->setObjectName(QStringLiteral("WindowGraphContent"));
-    content_->setMinimumSize(64, 64);
-    setCentralWidget(content_);
+    // Live: the canvas follows the window's edges during the drag. The chart is not redrawn.
+    content_ = new AnchoredContent(this, QStringLiteral("WindowGraphContent"), QSize(DefaultWidth, DefaultHeight));
     setMaximumSize(32000, 32000);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     resize(DefaultWidth, DefaultHeight + menuBar()->sizeHint().height());
-    content_->installEventFilter(this);
 }
 
 void WindowGraph::CreateControls() { _CreateControls0(); }
@@ -69,37 +64,32 @@ void WindowGraph::CreateControls() { _CreateControls0(); }
 void WindowGraph::_CreateControls0()
 {
     QWidget* area = content_;
-    const auto place = [&](QWidget* control, const char* name, QRect bounds, unsigned anchors) {
-        control->setObjectName(QString::fromLatin1(name));
-        anchors_->Add(control, bounds, anchors);
-        control->setGeometry(bounds);
-    };
     const auto label = [&](const char* text) { return new QLabel(QString::fromLatin1(text), area); };
 
     label1_ = label("Graph Frequency:");
-    place(label1_, "Label1", {20, 20, 112, 20}, LT);
+    content_->Place(label1_, "Label1", {20, 20, 112, 20}, LT);
     textFieldGraphFreq_ = new QLineEdit(area);
-    place(textFieldGraphFreq_, "TextFieldGraphFreq", {136, 19, 100, 22}, LT);
+    content_->Place(textFieldGraphFreq_, "TextFieldGraphFreq", {136, 19, 100, 22}, LT);
     textFieldGraphWidth_ = new QLineEdit(QStringLiteral("4"), area);
-    place(textFieldGraphWidth_, "TextFieldGraphWidth", {713, 19, 73, 23}, LT);
+    content_->Place(textFieldGraphWidth_, "TextFieldGraphWidth", {713, 19, 73, 23}, LT);
     labelGraphFreq_ = label("kHz");
-    place(labelGraphFreq_, "LabelGraphFreq", {248, 20, 99, 20}, LT);
+    content_->Place(labelGraphFreq_, "LabelGraphFreq", {248, 20, 99, 20}, LT);
     label3_ = label("Width:");
-    place(label3_, "Label3", {663, 19, 46, 22}, LT);
+    content_->Place(label3_, "Label3", {663, 19, 46, 22}, LT);
     labelWidth_ = label("Hz");
-    place(labelWidth_, "LabelWidth", {798, 19, 125, 22}, LT);
+    content_->Place(labelWidth_, "LabelWidth", {798, 19, 125, 22}, LT);
     pushButtonUpdate_ = new QPushButton(QStringLiteral("Update"), area);
     pushButtonUpdate_->setAutoDefault(false);
     pushButtonUpdate_->setDefault(false);
-    place(pushButtonUpdate_, "PushButtonUpdate", {902, 20, 80, 20}, LT);
+    content_->Place(pushButtonUpdate_, "PushButtonUpdate", {902, 20, 80, 20}, LT);
     canvas1_ = new GraphCanvas(graphPic_, area);
-    place(canvas1_, "Canvas1", {20, 53, 962, 527}, LTRB);
+    content_->Place(canvas1_, "Canvas1", {20, 53, 962, 527}, LTRB);
     textFieldNoiseFreq_ = new QLineEdit(area);
-    place(textFieldNoiseFreq_, "TextFieldNoiseFreq", {409, 19, 100, 22}, LT);
+    content_->Place(textFieldNoiseFreq_, "TextFieldNoiseFreq", {409, 19, 100, 22}, LT);
     labelNoiseFreq_ = label("kHz");
-    place(labelNoiseFreq_, "LabelNoiseFreq", {521, 19, 130, 20}, LT);
+    content_->Place(labelNoiseFreq_, "LabelNoiseFreq", {521, 19, 130, 20}, LT);
     label4_ = label("Noise:");
-    place(label4_, "Label4", {359, 19, 47, 20}, LT);
+    content_->Place(label4_, "Label4", {359, 19, 47, 20}, LT);
 
     // The tab indices' order, not the order on screen.
     setTabOrder(textFieldGraphFreq_, textFieldGraphWidth_);
@@ -115,14 +105,6 @@ void WindowGraph::ConnectControls()
     connect(textFieldGraphWidth_, &QLineEdit::textChanged, this, &WindowGraph::TextFieldGraphWidth_TextChange);
     connect(pushButtonUpdate_, &QPushButton::clicked, this, &WindowGraph::PushButtonUpdate_Action);
     connect(textFieldNoiseFreq_, &QLineEdit::textChanged, this, &WindowGraph::TextFieldNoiseFreq_TextChange);
-}
-
-bool WindowGraph::eventFilter(QObject* watched, QEvent* event)
-{
-    // Live: the canvas follows the window's edges during the drag. The chart is not redrawn.
-    if (watched == content_ && event->type() == QEvent::Resize && canvas1_)
-        anchors_->Apply(content_->size());
-    return QMainWindow::eventFilter(watched, event);
 }
 
 QAction* WindowGraph::MenuItem(const QString& name) const

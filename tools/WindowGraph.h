@@ -4,13 +4,13 @@
 // chart that MakeGraph renders.
 #pragma once
 
+#include "tools/AnchoredContent.h"
 #include "tools/WindowGraphState.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <memory>
 
-class AnchoredLayout;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -69,9 +69,6 @@ public:
     void PushButtonUpdate_Action();
     void TextFieldNoiseFreq_TextChange();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     WindowGraph();
     void Layout();
@@ -88,8 +85,7 @@ private:
 
     WindowGraphState state_;
     QImage graphPic_;
-    std::unique_ptr<AnchoredLayout> anchors_;
-    QWidget* content_ = nullptr;
+    AnchoredContent* content_ = nullptr;
     QLabel* label1_ = nullptr;
     QLineEdit* textFieldGraphFreq_ = nullptr;
     QLineEdit* textFieldGraphWidth_ = nullptr;
