@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace karvel {
 
 namespace {
@@ -31,6 +35,39 @@ inline double Floor(double x)
     const auto whole = static_cast<double>(static_cast<int64_t>(x));
     return whole - static_cast<double>(whole > x);
 }
+
+#if defined(__SSE2__)
+// Two neighbouring values of a run at once, lane for lane the arithmetic of the loop in Draw
+// and of LevelFromDb (a level past either end of the scale, or NaN, is first brought to one
+// step past that end, which the packing and the last max take to the end). Returns the lanes
+// that lie in the run, bit 0 for the first; their levels are in levels[0..1].
+struct RunPair {
+    __m128d low, stepHz, binHz, halfSpan, k0, k1, a, b;
+
+    int Levels(double first, int16_t* levels) const
+    {
+        const __m128d index = _mm_set_pd(first + 1, first);
+        const __m128d centre = _mm_div_pd(_mm_add_pd(low, _mm_mul_pd(index, stepHz)), binHz);
+        const __m128d lo = _mm_sub_pd(centre, halfSpan), hi = _mm_add_pd(centre, halfSpan);
+        const __m128d inRun =
+            _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(lo, k0), _mm_cmple_pd(hi, k1)), _mm_cmplt_pd(centre, k1));
+        const __m128d frac = _mm_sub_pd(centre, k0);
+        const __m128d dB = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(1), frac), a), _mm_mul_pd(frac, b));
+        __m128d v = _mm_mul_pd(dB, _mm_set1_pd(128.0));
+        v = _mm_max_pd(v, _mm_set1_pd(kLowestLevel - 1.0)); // NaN too: maxpd gives its second operand
+        v = _mm_min_pd(v, _mm_set1_pd(kHighestLevel + 1.0));
+        __m128i level = _mm_cvttpd_epi32(v);
+        const __m128d fraction = _mm_sub_pd(v, _mm_cvtepi32_pd(level));
+        const auto lanes = [](__m128d mask) { return _mm_shuffle_epi32(_mm_castpd_si128(mask), _MM_SHUFFLE(3, 3, 2, 0)); };
+        level = _mm_sub_epi32(level, lanes(_mm_cmpge_pd(fraction, _mm_set1_pd(0.5))));
+        level = _mm_add_epi32(level, lanes(_mm_cmple_pd(fraction, _mm_set1_pd(-0.5))));
+        const __m128i packed = _mm_max_epi16(_mm_packs_epi32(level, level), _mm_set1_epi16(kLowestLevel));
+        const int32_t two = _mm_cvtsi128_si32(packed);
+        std::memcpy(levels, &two, sizeof two);
+        return _mm_movemask_pd(inRun);
+    }
+};
+#endif
 
 } // namespace
 
@@ -112,6 +149,19 @@ void LineDrawer::Draw(const SpectrumView& spectrum, int32_t count, int32_t low, 
     const double noBin = std::numeric_limits<double>::quiet_NaN(); // fails every test below
     double k0 = noBin, k1 = noBin, a = 0, b = 0;
     for (int32_t i = 0; i < count; ++i) {
+#if defined(__SSE2__)
+        if (!std::isnan(k0)) {
+            const RunPair pair{_mm_set1_pd(low), _mm_set1_pd(stepHz), _mm_set1_pd(binHz), _mm_set1_pd(halfSpan),
+                               _mm_set1_pd(k0), _mm_set1_pd(k1), _mm_set1_pd(a), _mm_set1_pd(b)};
+            int16_t two[2];
+            while (i + 1 < count && pair.Levels(i, two) == 3) {
+                std::memcpy(values + i, two, sizeof two);
+                i += 2;
+            }
+            if (i == count)
+                break;
+        }
+#endif
         double centre = (low + i * stepHz) / binHz;
         const double lo = centre - halfSpan, hi = centre + halfSpan;
         // The span holds no bin centre, and the centre lies in [k0, k0 + 1).

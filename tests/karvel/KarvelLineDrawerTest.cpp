@@ -82,6 +82,10 @@ TEST(KarvelLineDrawer, DrawsEveryValueAsThePlainPerValueWorkDoes)
         {400, 0, 400, 4096, 4096},               // spans of exactly a bin
         {400, 400, 0, 4096, 4096},
         {7, 10, 17, 4096, 4096},
+        {1000, -500, 500, 4096, 10240},          // bins of 2.5 Hz: span ends fall on bin centres
+        {1000, 500, -500, 4096, 10240},
+        {1000, -700, 500, 4096, 12288},
+        {2000, -700, 300, 4096, 12288},
         {100, -3000, 3000, 4096, 48000},         // spans wider than a bin
         {64, 5000, -5000, 4096, 48000},
         {500, 23800, 24500, 4096, 48000},        // past the top of the band
