@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSlider>
 #include <algorithm>
 
@@ -94,6 +96,28 @@ void MainWindow::Layout()
     setMaximumSize(32000, 32000);
     resize(DefaultWidth, DefaultHeight + menuBar()->sizeHint().height());
     content_->installEventFilter(this);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (!fittedToScreen_ && !event->spontaneous()) {
+        fittedToScreen_ = true;
+        if (QScreen* shown = screen())
+            FitToArea(shown->availableGeometry());
+    }
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::FitToArea(const QRect& available)
+{
+    // The frame is known only once the window is on screen; before, it counts as none.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = available.size() - frame;
+    if (width() <= room.width() && height() <= room.height())
+        return;
+    const QSize smallest = minimumSizeHint().expandedTo(minimumSize());
+    resize(size().boundedTo(room).expandedTo(smallest));
+    move(available.topLeft());
 }
 
 void MainWindow::CreateControls() { _CreateControls0(); }

@@ -84,6 +84,9 @@ public:
     // The content area's size when the window is made.
     static constexpr int DefaultWidth = 1472;
     static constexpr int DefaultHeight = 1056;
+    // Limits the window to a screen's free area, never below its minimum; done when the
+    // window is first shown.
+    void FitToArea(const QRect& available);
 
     ::CanvasWaterfall* CanvasWaterfall() const { return canvasWaterfall_; }
     QSlider* maxDbSlider() const { return maxDbSlider_; }
@@ -281,6 +284,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     MainWindow();
@@ -295,6 +299,9 @@ private:
     void LayOutControls();
     // Sets a control's place at the present size; anchoring carries it from there.
     void SetControlBounds(QWidget* control, const QRect& bounds);
+    // The content area's minimum: the smallest size at which every control stays whole and
+    // apart, for the places set now.
+    void SetMinimumContentSize();
 
     // The run's parts kept for its end, which may come after another file was opened.
     struct ActiveRun {
@@ -323,6 +330,7 @@ private:
 
     std::unique_ptr<ActiveRun> activeRun_;
     std::unique_ptr<AnchoredLayout> anchors_;
+    bool fittedToScreen_ = false;
 
     QWidget* content_ = nullptr;
     ::CanvasWaterfall* canvasWaterfall_ = nullptr;

@@ -224,5 +224,11 @@ void MainWindow::SetRotation()
     waterfall.setLeft(rotated ? 110 : 50);
     waterfall.setWidth(DefaultWidth - (rotated ? 126 : 121));
     SetControlBounds(canvasWaterfall_, waterfall);
+    SetMinimumContentSize();
     SetScrollerRange();
+}
+
+void MainWindow::SetMinimumContentSize()
+{
+    content_->setMinimumSize(anchors_->MinimumArea().expandedTo(QSize(64, 64)));
 }

@@ -3,6 +3,7 @@
 #include "MainWindowTestSupport.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "mainwindow/AnchoredLayout.h"
 #include "mainwindow/CanvasFrequencyAxisHorizontal.h"
 #include "mainwindow/CanvasFrequencyAxisVertical.h"
 #include "mainwindow/CanvasWaterfall.h"
@@ -20,6 +21,9 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <map>
+#include <set>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -238,6 +242,123 @@ TEST_F(MainWindowLayout, RotationSwapsTheAxesAndMovesTheWaterfall)
     EXPECT_EQ(window->CanvasWaterfall()->geometry(), QRect(50, 107, 1351, 904));
     EXPECT_EQ(window->CanvasFrequencyAxisVertical()->geometry(), QRect(20, 72, 25, 974));
     EXPECT_TRUE(window->CanvasFrequencyAxisVertical()->isHidden());
+}
+
+TEST(AnchoredLayoutMinimum, StopsWhereAnchorsWouldPushControlsTogetherOrAway)
+{
+    QWidget area;
+    const auto add = [&](AnchoredLayout& layout, QRect bounds, unsigned anchors) {
+        auto* control = new QWidget(&area);
+        layout.Add(control, bounds, anchors);
+    };
+    const unsigned lt = AnchorLeft | AnchorTop, tr = AnchorTop | AnchorRight;
+    const unsigned all = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
+
+    // A right-locked control slides left to its neighbour (width 160); a stretching one keeps
+    // a pixel (height 51). The pair that overlaps at the base size is not held apart.
+    AnchoredLayout layout(QSize(200, 100));
+    add(layout, {10, 10, 50, 20}, lt);
+    add(layout, {100, 10, 50, 20}, tr);
+    add(layout, {10, 40, 180, 50}, all);
+    add(layout, {55, 15, 30, 10}, tr);
+    EXPECT_EQ(layout.MinimumArea(), QSize(160, 51));
+
+    // Controls apart only vertically are held apart vertically; a bottom-locked one also
+    // stays inside the area, and one already outside at the base size is left as it is.
+    AnchoredLayout stacked(QSize(200, 100));
+    add(stacked, {10, 10, 50, 20}, lt);
+    add(stacked, {10, 70, 50, 20}, AnchorLeft | AnchorBottom);
+    add(stacked, {250, 10, 20, 20}, lt);
+    EXPECT_EQ(stacked.MinimumArea(), QSize(60, 60));
+}
+
+// Every control shown in either layout, at rest or during a run.
+std::vector<QWidget*> ShownControls(MainWindow* window)
+{
+    window->readThreadProgressBar()->show();
+    window->totalReadProgressBar()->show();
+    window->RemainingTimeLabel()->show();
+    std::vector<QWidget*> shown;
+    for (QWidget* control : window->ContentArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!control->isHidden())
+            shown.push_back(control);
+    return shown;
+}
+
+std::set<std::pair<QWidget*, QWidget*>> Overlapping(const std::vector<QWidget*>& controls)
+{
+    std::set<std::pair<QWidget*, QWidget*>> pairs;
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            if (controls[i]->geometry().intersects(controls[j]->geometry()))
+                pairs.insert({controls[i], controls[j]});
+    return pairs;
+}
+
+TEST_F(MainWindowLayout, AtItsMinimumEveryControlStaysWholeInsideAndApart)
+{
+    for (const bool rotated : {false, true}) {
+        App::Instance()->prefsRotateGraph = rotated;
+        MainWindow* window = FreshMainWindow();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const std::vector<QWidget*> shown = ShownControls(window);
+        const auto atDesignSize = Overlapping(shown);
+        std::map<QWidget*, QSize> designSizes;
+        for (QWidget* control : shown)
+            designSizes[control] = control->size();
+
+        window->resize(1, 1);
+        QTest::qWait(0);
+        const QSize content = window->ContentArea()->size();
+        EXPECT_EQ(content, window->ContentArea()->minimumSize()) << rotated;
+        EXPECT_LT(content.width(), 1472);
+        EXPECT_LT(content.height(), 1056);
+        for (QWidget* control : shown) {
+            EXPECT_TRUE(QRect(QPoint(), content).contains(control->geometry()))
+                << control->objectName().toStdString() << " rotated " << rotated;
+            EXPECT_FALSE(control->geometry().isEmpty()) << control->objectName().toStdString();
+            const QSize hint = control->minimumSizeHint().isValid() ? control->minimumSizeHint() : control->sizeHint();
+            const QSize least = hint.expandedTo(QSize(1, 1)).boundedTo(designSizes[control]);
+            EXPECT_EQ(control->size().expandedTo(least), control->size()) << control->objectName().toStdString();
+        }
+        EXPECT_EQ(Overlapping(shown), atDesignSize) << rotated;
+        delete window;
+    }
+}
+
+TEST_F(MainWindowLayout, FirstSizeFitsTheScreensFreeArea)
+{
+    MainWindow* window = FreshMainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize design = window->size();
+    const QSize smallest = window->minimumSizeHint();
+
+    // Larger than the window: left as it is.
+    window->FitToArea(QRect(0, 0, 4000, 3000));
+    QTest::qWait(0);
+    EXPECT_EQ(window->size(), design);
+
+    // Smaller: the window fits wherever its minimum allows, and its content is never below it.
+    for (const QRect area : {QRect(0, 0, 1450, 800), QRect(0, 24, 1366, 744), QRect(0, 0, 640, 480)}) {
+        window->resize(design);
+        window->FitToArea(area);
+        QTest::qWait(0);
+        const QSize outer = window->size() + frame;
+        EXPECT_TRUE(outer.width() <= area.width() || window->width() == smallest.width()) << area.width();
+        EXPECT_TRUE(outer.height() <= area.height() || window->height() == smallest.height()) << area.height();
+        EXPECT_EQ(window->size(), window->size().expandedTo(smallest));
+        EXPECT_EQ(window->ContentArea()->size(),
+                  window->ContentArea()->size().expandedTo(window->ContentArea()->minimumSize()));
+        EXPECT_TRUE(area.contains(window->geometry().topLeft()));
+    }
+    // An area above the minimum holds the whole window.
+    window->resize(design);
+    window->FitToArea(QRect(0, 0, 1450, 800));
+    QTest::qWait(0);
+    EXPECT_TRUE(QRect(0, 0, 1450, 800).contains(window->frameGeometry())) << window->frameGeometry().width();
 }
 
 } // namespace
