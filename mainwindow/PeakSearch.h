@@ -30,9 +30,10 @@ BinWindow MakeBinWindow(double widthHz, double resolutionHz, int64_t displayWidt
 // neighbouring line; before the first value counts as the first, past the end as the last.
 double LinePeak(const WaterfallLevels& levels, int64_t line, const BinWindow& window);
 
-// LinePeak of every shown line in order, one line per Next(). A window far wider than a line
-// would read most values again for every line; the scan instead keeps a sliding maximum over
-// whole lines, so all lines together cost a few passes over the waterfall, whatever the width.
+// LinePeak of lines 0, 1, 2, ... in order, one per Next(), past the shown lines too. A window
+// far wider than a line would read most values again for every line; the scan instead keeps a
+// sliding maximum over whole lines, so all lines together cost a few passes over the waterfall,
+// whatever the width.
 class LinePeakScan {
 public:
     LinePeakScan(const WaterfallLevels& levels, const BinWindow& window);

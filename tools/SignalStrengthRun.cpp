@@ -105,15 +105,13 @@ std::optional<QString> SignalStrengthRun::ProcessFrequency(double frequency, con
     App::WriteDebugMessage(QStringLiteral("graphFreq %1 centerFrequency %2 freqOffset %3 centerBin %4 bins %5 to %6")
                                .arg(graphFreq).arg(centerFrequency).arg(freqOffset).arg(centerBin)
                                .arg(firstGraphBin).arg(lastGraphBin));
-    // The start's line count holds, whatever the waterfall tuned since holds: the ends clamp.
+    // The start's line count holds, whatever the waterfall tuned since holds: lines past its
+    // end read its end values, as the scan does for any line.
     const WaterfallLevels levels(**dbBuf, width, nLines);
     double* column = dbMemoryBlock.data() + size_t(stateItemNum) * size_t(nLines);
     LinePeakScan scan(levels, window);
-    int64_t i = 0;
-    for (; i < levels.Lines(); ++i)
+    for (int64_t i = 0; i < nLines; ++i)
         column[i] = scan.Next();
-    for (; i < nLines; ++i)
-        column[i] = LinePeak(levels, i, window);
     return std::nullopt;
 }
 

@@ -200,6 +200,18 @@ TEST_F(SignalStrength, AlreadyTunedMeasuresTheRunsOwnWaterfallAfterTheMainWindow
     EXPECT_EQ(Column(1), (std::vector<double>{-60, -61, -62}));
 }
 
+TEST_F(SignalStrength, AWaterfallShorterThanTheStartsLinesRepeatsItsEndValues)
+{
+    // Two loaded lines for the start's three; 5000 Hz spans more than two lines of values.
+    for (const auto& [width, expected] : {std::pair<QString, std::vector<double>>{"4", {-50, -60, -60}},
+                                          {"5000", {-50, -50, -50}}}) {
+        FakeTuner tuner({{"530 kHz", 530, Levels({-50, -60})}});
+        Start({530});
+        RunToEnd(tuner, false, width);
+        EXPECT_EQ(Column(0), expected) << width.toStdString();
+    }
+}
+
 TEST_F(SignalStrength, RoundingAndFractionalChannelsPickTheWholeKHz)
 {
     FakeTuner tuner({{"531 kHz", 531, Levels({-1, -1, -1})}, {"999.5 kHz", 999.5, Levels({-2, -2, -2})}});
