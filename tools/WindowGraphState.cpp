@@ -66,8 +66,9 @@ void WindowGraphState::SetWidth()
         return;
     graphWidth = LocaleNumber(widthText);
     numGraphBins = ToInt64(graphWidth / frequencyResolution);
-    firstGraphBin = ToInt64(-double(numGraphBins) * 0.5);
-    lastGraphBin = ToInt64(double(numGraphBins) * 0.5);
+    const BinWindow window = MakeBinWindow(graphWidth, frequencyResolution, 0, 0, 0);
+    firstGraphBin = window.first;
+    lastGraphBin = window.last;
     widthLabel = QStringLiteral("Hz, bins ") + QString::number(firstGraphBin) + QStringLiteral(" to ")
                  + QString::number(lastGraphBin);
 }
