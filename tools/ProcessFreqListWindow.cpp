@@ -10,6 +10,7 @@
 #include "processing/DirectCsvRules.h"
 #include "tools/FrequencyListFile.h"
 #include "tools/SignalStrengthCsv.h"
+#include "tools/WindowGraphState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -136,9 +136,8 @@ void ProcessFreqListWindow::Event_Open()
     // Loading the settings is no user's change: the label keeps "Hz" until the first edit.
     const QSignalBlocker blockField(textFieldGraphWidth_);
     const QSignalBlocker blockBox(checkBoxDrop_);
-    const QString mark = QLocale().decimalPoint();
-    textFieldGraphWidth_->setText(FormatNumber(app.prefsGraphingBinsWidthHz, QStringLiteral("##.0000"),
-                                               mark.isEmpty() ? QChar(u'.') : mark.front()));
+    // The graph's width setting, in the graph's own text for it.
+    textFieldGraphWidth_->setText(WindowGraphState::WidthSettingText(app.prefsGraphingBinsWidthHz));
     checkBoxDrop_->setChecked(app.prefsProcessDropOutsidePassband);
 }
 
