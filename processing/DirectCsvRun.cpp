@@ -14,13 +14,6 @@ namespace {
 constexpr double kLevelUpper = 10.0;
 constexpr double kLevelLower = -150.0;
 
-void CheckLibrary(int32_t status, const char* what)
-{
-    if (status < 0 && status != KARVEL_NOT_READY)
-        throw std::runtime_error(std::string("The signal library refused ") + what + " (status "
-                                 + std::to_string(status) + ")");
-}
-
 } // namespace
 
 DirectCsvRun::DirectCsvRun(KarvelLibrary& library, int64_t fftSize, std::vector<double> freqsKHz,
@@ -114,7 +107,7 @@ DirectCsvRun::End DirectCsvRun::ReadBlocks(RecordingFileClass& rec, const Direct
         && !CarryCompletesBlock(carriedLayout_, carriedEnd_, layout, plan.startTime, plan.timestampDelta))
         runs_.DropCarry();
     runs_.BeginRecording(plan.bytesPerPair, plan.pairsPerFrame);
-    CheckLibrary(library_.set_up_display_fft(int32_t(fftSize_), ToInt32(plan.rate)), "the FFT set-up");
+    CheckLibraryStatus(library_.set_up_display_fft(int32_t(fftSize_), ToInt32(plan.rate)), "the FFT set-up");
 
     // A completed carried block takes the time of its carried part; the rows after it follow
     // this recording's block time from there.
@@ -147,9 +140,9 @@ void DirectCsvRun::Insert(int64_t bytesPerPair, const unsigned char* pairs)
 {
     const int32_t n = int32_t(fftSize_);
     switch (bytesPerPair) {
-    case 4: CheckLibrary(library_.insert_new_data_16_bits(n, pairs), "16-bit samples"); break;
-    case 6: CheckLibrary(library_.insert_new_data_24_bits(n, pairs), "24-bit samples"); break;
-    default: CheckLibrary(library_.insert_new_data_32_bits(n, pairs), "32-bit samples"); break;
+    case 4: CheckLibraryStatus(library_.insert_new_data_16_bits(n, pairs), "16-bit samples"); break;
+    case 6: CheckLibraryStatus(library_.insert_new_data_24_bits(n, pairs), "24-bit samples"); break;
+    default: CheckLibraryStatus(library_.insert_new_data_32_bits(n, pairs), "32-bit samples"); break;
     }
 }
 
@@ -159,7 +152,7 @@ QString DirectCsvRun::Row(double time, const DirectCsvPlan& plan)
     for (size_t i = 0; i < freqs_.size(); ++i) {
         const double low = plan.freqStart[i];
         const double high = plan.freqEnd[i];
-        CheckLibrary(library_.draw_display_dB(0, int32_t(kDisplayWidth), ToInt32(low), ToInt64(high), dbBuf_.data(),
+        CheckLibraryStatus(library_.draw_display_dB(0, int32_t(kDisplayWidth), ToInt32(low), ToInt64(high), dbBuf_.data(),
                                               kLevelUpper, kLevelLower, (low + high) / 2),
                      "a frequency's band");
         double peak = kOutsideBand;

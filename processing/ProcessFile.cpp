@@ -40,11 +40,6 @@ uint64_t LineCount(const RecordingFileClass& rec, uint64_t fftSize, int64_t spee
     return ToUInt64(double(scaled) / double(divide));
 }
 
-void CheckLibrary(int32_t status, const char* what)
-{
-    CheckLibraryStatus(status, what);
-}
-
 // Lines in flight are dropped when the loop leaves by an error; otherwise they were written.
 struct DiscardOnExit {
     LinePipeline& pipeline;
@@ -84,7 +79,7 @@ void ReadDataThread::ProcessFile(const QString& file)
     const double rate = rec.samples_per_sec;
     const double delta = double(fftSize) / rate / double(speedupValue) * double(divideValue);
     const double start = double(rec.startTimestamp);
-    CheckLibrary(library_->set_up_display_fft(int32_t(fftSize), ToInt32(rate), streamStarted_),
+    CheckLibraryStatus(library_->set_up_display_fft(int32_t(fftSize), ToInt32(rate), streamStarted_),
                  "the FFT set-up");
     streamStarted_ = true;
     SetUpPipeline(rec);
@@ -226,9 +221,9 @@ void ReadDataThread::InsertPairs(const RecordingFileClass& rec, const unsigned c
     const int32_t n = int32_t(fftSize);
     const int32_t c = int32_t(count);
     switch (rec.bits_per_sample) {
-    case 16: CheckLibrary(library_->insert_new_data_16_bits(n, pairs, c, transform), "16-bit samples"); break;
-    case 24: CheckLibrary(library_->insert_new_data_24_bits(n, pairs, c, transform), "24-bit samples"); break;
-    default: CheckLibrary(library_->insert_new_data_32_bits(n, pairs, c, transform), "32-bit samples"); break;
+    case 16: CheckLibraryStatus(library_->insert_new_data_16_bits(n, pairs, c, transform), "16-bit samples"); break;
+    case 24: CheckLibraryStatus(library_->insert_new_data_24_bits(n, pairs, c, transform), "24-bit samples"); break;
+    default: CheckLibraryStatus(library_->insert_new_data_32_bits(n, pairs, c, transform), "32-bit samples"); break;
     }
 }
 
@@ -239,7 +234,7 @@ void ReadDataThread::SetUpPipeline(const RecordingFileClass& rec)
     if (!pipeline_)
         pipeline_.emplace(*library_, workerThreads, int32_t(displayWidth), kLevelLower, kLevelUpper, writeLine_);
     slots_ = pipeline_->Slots(fftSize);
-    CheckLibrary(library_->set_up_block_slots(slots_), "the FFT blocks");
+    CheckLibraryStatus(library_->set_up_block_slots(slots_), "the FFT blocks");
     std::vector<LinePipeline::Span> spans;
     spans.reserve(theFrequencies.size());
     for (const auto& channel : theFrequencies) {
@@ -264,9 +259,9 @@ void ReadDataThread::LoadBlock(const RecordingFileClass& rec, int32_t slot, uint
     const int32_t c = int32_t(newPairs);
     const unsigned char* pairs = runs_->Pairs();
     switch (rec.bits_per_sample) {
-    case 16: CheckLibrary(library_->load_block_16_bits(slot, n, pairs, c), "16-bit samples"); break;
-    case 24: CheckLibrary(library_->load_block_24_bits(slot, n, pairs, c), "24-bit samples"); break;
-    default: CheckLibrary(library_->load_block_32_bits(slot, n, pairs, c), "32-bit samples"); break;
+    case 16: CheckLibraryStatus(library_->load_block_16_bits(slot, n, pairs, c), "16-bit samples"); break;
+    case 24: CheckLibraryStatus(library_->load_block_24_bits(slot, n, pairs, c), "24-bit samples"); break;
+    default: CheckLibraryStatus(library_->load_block_32_bits(slot, n, pairs, c), "32-bit samples"); break;
     }
 }
 
