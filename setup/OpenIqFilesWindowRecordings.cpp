@@ -14,7 +14,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <thread>
 
 namespace {
@@ -29,8 +28,6 @@ App& TheApp()
 
 constexpr uint64_t kLargeFileBytes = 4294967295; // a file above this is 4 GiB or more
 
-int64_t AsInt64(uint64_t v) { return int64_t(std::min<uint64_t>(v, uint64_t(std::numeric_limits<int64_t>::max()))); }
-
 } // namespace
 
 void OpenIqFilesWindow::AddFilesPushButton_Action()
@@ -39,31 +36,13 @@ void OpenIqFilesWindow::AddFilesPushButton_Action()
     if (chosen.isEmpty())
         return;
 
-    // One record serves the batch: a file the readers cannot read keeps the values of the
-    // one before it.
-    RecordingFileClass rec;
-    rec.settings = TheApp().RecordingSettingsSnapshot();
-    struct Entry {
-        FileReference file;
-        int64_t start;
-        int64_t seconds;
-    };
-    std::vector<Entry> batch;
-    largerThan2GB = false;
-    for (const QString& path : chosen) {
-        const FileReference file(path);
-        if (file.Length() > kLargeFileBytes)
-            largerThan2GB = true;
-        rec.OpenFile(path);
+    largerThan2GB = std::any_of(chosen.begin(), chosen.end(),
+                                [](const QString& path) { return FileReference(path).Length() > kLargeFileBytes; });
+    for (const ListedRecording& e : ReadListedBatch(chosen, TheApp().RecordingSettingsSnapshot())) {
         // A file no reader takes has had the recognition's message; listed, it would only be
         // read again, with the same message, at every change of the list.
-        if (rec.readerName.isEmpty())
+        if (!e.read)
             continue;
-        batch.push_back({file, AsInt64(rec.startTimestamp), ListedSeconds(rec)});
-        std::this_thread::yield();
-    }
-    std::stable_sort(batch.begin(), batch.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
-    for (const Entry& e : batch) {
         filesToOpen.push_back(e.file);
         fileTimestamps.push_back(e.start);
         fileSeconds.push_back(e.seconds);

@@ -140,6 +140,22 @@ int64_t ListedSeconds(const RecordingFileClass& rec)
     return rec.numberSeconds;
 }
 
+std::vector<ListedRecording> ReadListedBatch(const QStringList& paths, const RecordingSettings& settings)
+{
+    RecordingFileClass rec;
+    rec.settings = settings;
+    std::vector<ListedRecording> batch;
+    for (const QString& path : paths) {
+        rec.OpenFile(path);
+        const auto start = int64_t(std::min<uint64_t>(rec.startTimestamp, uint64_t(INT64_MAX)));
+        batch.push_back({FileReference(path), start, ListedSeconds(rec), !rec.readerName.isEmpty()});
+        std::this_thread::yield();
+    }
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const ListedRecording& a, const ListedRecording& b) { return a.start < b.start; });
+    return batch;
+}
+
 int64_t DataOffsetFromText(const QString& text) { return std::clamp<int64_t>(ToInt64(LeadingNumber(text)), 0, 32); }
 
 CustomChannels ParseCustomChannels(const QString& text)

@@ -3,12 +3,16 @@
 // suggested output name and the custom channel list.
 #pragma once
 
+#include "platform/FileReference.h"
+
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 class RecordingFileClass;
+struct RecordingSettings;
 
 // FFT length of a pop-up text ("64K" to "32M"); any other text gives 65536.
 int64_t FftLengthForText(const QString& text);
@@ -63,6 +67,17 @@ QString FreqRangeText(double centreHz, int64_t bandwidthHz, int64_t bitsPerSampl
 // A listed recording's whole seconds: its stream's bytes over the byte rate, else what its
 // reader says.
 int64_t ListedSeconds(const RecordingFileClass& rec);
+
+// One chosen recording as a recording list takes it.
+struct ListedRecording {
+    FileReference file;
+    int64_t start = 0;   // Unix seconds
+    int64_t seconds = 0; // whole seconds
+    bool read = false;   // a reader took the file
+};
+// A batch of chosen recordings in start-time order, ties in the order chosen. One record serves
+// the batch: a file no reader takes keeps the start and length of the one before it.
+std::vector<ListedRecording> ReadListedBatch(const QStringList& paths, const RecordingSettings& settings);
 
 // A number in its plain text form: whole values without a fraction, "." as decimal mark.
 QString NumberText(double v);

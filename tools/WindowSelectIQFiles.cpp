@@ -22,7 +22,6 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
-#include <thread>
 
 QPointer<WindowSelectIQFiles> WindowSelectIQFiles::instance_;
 
@@ -131,23 +130,7 @@ void WindowSelectIQFiles::AddFilesPushButton_Action()
 
 void WindowSelectIQFiles::AddFiles(const QStringList& files)
 {
-    // One record serves the batch: a file the readers cannot read keeps the values of the one
-    // before it.
-    RecordingFileClass rec;
-    rec.settings = TheApp().RecordingSettingsSnapshot();
-    struct Entry {
-        FileReference file;
-        int64_t start;
-        int64_t seconds;
-    };
-    std::vector<Entry> batch;
-    for (const QString& path : files) {
-        rec.OpenFile(path);
-        batch.push_back({FileReference(path), ToInt64(double(rec.startTimestamp)), ListedSeconds(rec)});
-        std::this_thread::yield();
-    }
-    std::stable_sort(batch.begin(), batch.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
-    for (const Entry& e : batch) {
+    for (const ListedRecording& e : ReadListedBatch(files, TheApp().RecordingSettingsSnapshot())) {
         filesToOpen.push_back(e.file);
         fileTimestamps.push_back(double(e.start));
         fileSeconds.push_back(e.seconds);
