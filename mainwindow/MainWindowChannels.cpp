@@ -30,7 +30,6 @@ const QString kChannelItem = QStringLiteral("ChannelItem");
 // Positions 0 and 1 hold Previous Channel and Next Channel; channel n stands at n + 2.
 constexpr int kFirstChannelPosition = 2;
 
-
 } // namespace
 
 QMenu* MainWindow::ChannelsMenu() const
@@ -91,9 +90,8 @@ void MainWindow::SetChannelsMenu()
 
     auto& channels = theReadDataThread->theFrequencies;
     channels.clear();
-    for (const VirtualFile& file : fVirtualVolume->Children()) {
-        const std::optional<VirtualFile> child = file;
-        const QString name = child->Name();
+    for (const VirtualFile& child : fVirtualVolume->Children()) {
+        const QString name = child.Name();
         if (IsDataFileName(name)) {
             if (IsTimestampFileName(name))
                 ReadTimestamps(child);
