@@ -133,9 +133,8 @@ QString NotesWindow::NotesText() const
     return text;
 }
 
-bool NotesWindow::Event_CancelClose(bool appQuitting)
+bool NotesWindow::Event_CancelClose()
 {
-    Q_UNUSED(appQuitting);
     if (!volume_) {
         ShowMessage(QStringLiteral("No FFT file open, could not save notes"));
         return true;
@@ -159,7 +158,7 @@ bool NotesWindow::_FileCloseWindow_Action()
 
 void NotesWindow::closeEvent(QCloseEvent* event)
 {
-    if (!Event_CancelClose(quitting_) && !quitting_) {
+    if (!Event_CancelClose() && !quitting_) {
         event->ignore();
         return;
     }

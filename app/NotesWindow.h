@@ -40,7 +40,7 @@ public:
     const std::shared_ptr<VirtualVolume>& Volume() const { return volume_; }
 
     // Saves; false (with a message) when the notes could not be saved.
-    bool Event_CancelClose(bool appQuitting);
+    bool Event_CancelClose();
     bool _FileCloseWindow_Action();
     // The text exactly as held: toPlainText would turn no-break spaces into blanks.
     QString NotesText() const;
