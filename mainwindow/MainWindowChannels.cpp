@@ -164,8 +164,7 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
     std::optional<VirtualFile> file;
     std::optional<std::vector<IqFileRecord>> recordings;
     std::optional<MemoryBlock> levels;
-    int64_t lines = 0;
-    bool capped = false;
+    int64_t lines = 0; // the file's, before the cap
     try {
         const QString name = LookUpChannelFileName(
             record->frequency, suffix, [&](const QString& candidate) { return fVirtualVolume->Child(candidate).Exists(); });
@@ -173,13 +172,11 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
         recordings = IqFilesFile::Read(*fVirtualVolume);
         if (file->Exists()) {
             lines = int64_t(ChannelFile::LineCount(file->Length(), width));
-            capped = lines > MaxWaterfallLines;
-            lines = std::min(lines, MaxWaterfallLines);
             QString damage;
             if (preloaded_ && preloaded_->name == file->Name())
                 levels = std::move(preloaded_->levels);
             else
-                levels = FftFileCheck::LoadChannel(*file, width, uint64_t(lines), &damage);
+                levels = FftFileCheck::LoadChannel(*file, width, uint64_t(std::min(lines, MaxWaterfallLines)), &damage);
             preloaded_.reset();
             if (!levels) {
                 ShowMessage(damage);
@@ -227,10 +224,7 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
     if (width < 1)
         return;
 
-    if (capped) {
-        int64_t all = MaxWaterfallLines + 1;
-        CapWaterfallLines(all);
-    }
+    CapWaterfallLines(lines);
     pic = QImage(int(width), int(nLines) + 10, QImage::Format_RGB32);
     theReadDataThread->displayCenterFreq.store(record->frequency * 1000);
     RefreshWaterfall();
