@@ -2,6 +2,7 @@
 
 #include "fftfile/SqliteStatement.h"
 #include "platform/Exceptions.h"
+#include "platform/WriteBehind.h"
 
 #include <algorithm>
 #include <cstring>
@@ -322,15 +323,23 @@ void ChunkStore::SelectChunkLocked(int64_t id, Tail& tail, int64_t index)
 void ChunkStore::WriteOutLocked(int64_t id, Tail& tail)
 {
     if (tail.chunkDirty) {
-        st_->putChunk.Bind(1, Slot(id, tail.chunkIndex))
-            .BindBlob(2, tail.chunk.data(), int64_t(tail.chunk.size()))
-            .Run();
+        PutChunkLocked(id, tail.chunkIndex, tail.chunk.data(), int64_t(tail.chunk.size()));
         tail.chunkDirty = false;
     }
     if (tail.lengthDirty) {
         st_->setLength.Bind(1, id).Bind(2, tail.length).Run();
         tail.lengthDirty = false;
     }
+}
+
+void ChunkStore::PutChunkLocked(int64_t id, int64_t index, const char* data, int64_t size)
+{
+    st_->putChunk.Bind(1, Slot(id, index)).BindBlob(2, data, size).Run();
+    if (!writeBehind_) {
+        const char* path = sqlite3_db_filename(db_, "main");
+        writeBehind_ = std::make_unique<WriteBehind>(path ? path : "");
+    }
+    writeBehind_->Wrote(size);
 }
 
 void ChunkStore::WriteOutAllLocked()
@@ -393,9 +402,7 @@ void ChunkStore::Replace(const QString& name, const char* data, int64_t size)
             st_->insert.Bind(1, name).Run();
             const int64_t id = sqlite3_last_insert_rowid(db_);
             for (int64_t at = 0; at < size; at += ChunkSize)
-                st_->putChunk.Bind(1, Slot(id, at / ChunkSize))
-                    .BindBlob(2, data + at, std::min(ChunkSize, size - at))
-                    .Run();
+                PutChunkLocked(id, at / ChunkSize, data + at, std::min(ChunkSize, size - at));
             st_->setLength.Bind(1, id).Bind(2, size).Run();
             SqliteExec(db_, "RELEASE replace_child");
         } catch (const IOException&) {
@@ -435,7 +442,7 @@ void ChunkStore::PutChunks(int64_t id, const std::vector<Chunk>& chunks)
         EnsureTransaction();
         tails_.erase(id);
         for (const auto& [index, data] : chunks)
-            st_->putChunk.Bind(1, Slot(id, index)).BindBlob(2, data.data(), int64_t(data.size())).Run();
+            PutChunkLocked(id, index, data.data(), int64_t(data.size()));
     });
 }
 
@@ -531,6 +538,7 @@ void ChunkStore::Close()
         tails_.clear();
         st_.reset();
         sqlite3_close_v2(std::exchange(db_, nullptr));
+        writeBehind_.reset();
     };
     try {
         if (inTransaction_) {

@@ -10,7 +10,8 @@
 // a waterfall line copies the line and nothing more; tail chunks and lengths reach the
 // database at a commit, when a write moves to another chunk, or when too many children
 // have a tail. Everything since the last commit lives in one open transaction, begun at
-// the first write; Commit() and CommitIfDue() end it.
+// the first write; Commit() and CommitIfDue() end it. Chunks written are synced behind the
+// writer's back as they pile up, so a commit after a long run of lines syncs little.
 //
 // Used only through VirtualVolume, VirtualFile and ChildDevice. All members are safe to
 // call from any thread: one mutex guards the connection and the tails.
@@ -31,6 +32,7 @@
 #include <vector>
 
 class SqliteStatement;
+class WriteBehind;
 
 class ChunkStore {
 public:
@@ -119,11 +121,13 @@ private:
     void SelectChunkLocked(int64_t id, Tail& tail, int64_t index);
     void WriteOutLocked(int64_t id, Tail& tail);
     void WriteOutAllLocked();
+    void PutChunkLocked(int64_t id, int64_t index, const char* data, int64_t size);
     void RemoveChunksLocked(int64_t id);
 
     std::mutex mutex_;
     sqlite3* db_;
     std::unique_ptr<Statements> st_;
+    std::unique_ptr<WriteBehind> writeBehind_;
     std::unordered_map<int64_t, Tail> tails_;
     bool inTransaction_ = false;
     std::chrono::steady_clock::time_point transactionStart_;
