@@ -19,8 +19,9 @@ namespace {
 constexpr int kLargestMeasured = 1 << 22;
 // Up to that length a run keeps several one-thread transforms in flight, which use the cores
 // better than FFTW's threads (whose plans also take many minutes to measure). Longer ones,
-// few in flight for their memory, get threads.
-constexpr int kMostThreads = 4;
+// few in flight for their memory, get a thread per core, up to eight: each line then takes
+// less time, which is what a stop waits for.
+constexpr int kMostThreads = 8;
 
 // FFTW's threads, started once. Before any wisdom is read: wisdom naming threaded solvers is
 // refused as a whole until they are registered.

@@ -184,6 +184,9 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
             pipeline_->Drain();
             return false;
         }
+        // The flag is read once this pass's block has a slot, as one thread reads it once the
+        // line before is done; read earlier, a stop would wait for one line more.
+        pipeline_->FreeSlot(slots_);
         if (flags_->shouldStopProcessingCurrentFile.load()) {
             stopped = true;
             lastPass = true;

@@ -80,12 +80,14 @@ QString WriteRecording(const QString& path, uint64_t pairs)
     return path;
 }
 
-uint64_t RunOnce(const QString& recording, const QString& out, uint64_t fftSize, int channels,
-                 int64_t speedup)
+namespace {
+
+// A run over the recording into a fresh container at `out`, started.
+void Start(ReadDataThread& thread, RunFlags& flags, const QString& recording, const QString& out, uint64_t fftSize,
+           int channels, int64_t speedup)
 {
     QFile::remove(out);
     auto volume = VirtualVolume::Create(out);
-    ReadDataThread thread;
     thread.fftSize = fftSize;
     thread.DisplayFreqWidth = 200;
     thread.displayWidth = 1024;
@@ -101,15 +103,45 @@ uint64_t RunOnce(const QString& recording, const QString& out, uint64_t fftSize,
         thread.theFrequencies.push_back(channel);
     }
     thread.filesToOpen = {recording};
-    RunFlags flags;
     thread.Init(flags, ProcessingSettings{}, volume);
-    volume.reset();
+}
+
+void Finish(ReadDataThread& thread)
+{
     while (!thread.doneProcessing.load(std::memory_order_acquire))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     thread.Wait();
     if (auto error = thread.TakeRunError())
         std::rethrow_exception(error);
+}
+
+} // namespace
+
+uint64_t RunOnce(const QString& recording, const QString& out, uint64_t fftSize, int channels,
+                 int64_t speedup)
+{
+    ReadDataThread thread;
+    RunFlags flags;
+    Start(thread, flags, recording, out, fftSize, channels, speedup);
+    Finish(thread);
     return thread.currentTotalLine.load();
+}
+
+double StopLatency(const QString& recording, const QString& out, uint64_t fftSize, int channels,
+                   uint64_t linesBeforeStop)
+{
+    ReadDataThread thread;
+    RunFlags flags;
+    Start(thread, flags, recording, out, fftSize, channels, 1);
+    while (thread.currentTotalLine.load() < linesBeforeStop && !thread.doneProcessing.load(std::memory_order_acquire))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const auto asked = std::chrono::steady_clock::now();
+    flags.StopAll();
+    while (!thread.doneProcessing.load(std::memory_order_acquire))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const auto ended = std::chrono::steady_clock::now();
+    Finish(thread);
+    return std::chrono::duration<double>(ended - asked).count();
 }
 
 } // namespace benchrun

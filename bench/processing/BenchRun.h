@@ -17,4 +17,9 @@ QString WriteRecording(const QString& path, uint64_t pairs);
 uint64_t RunOnce(const QString& recording, const QString& out, uint64_t fftSize, int channels,
                  int64_t speedup);
 
+// Starts the same run, asks it to stop (as the Stop button does) once `linesBeforeStop` lines
+// are written, and returns the seconds from the request to the run's end.
+double StopLatency(const QString& recording, const QString& out, uint64_t fftSize, int channels,
+                   uint64_t linesBeforeStop);
+
 } // namespace benchrun
