@@ -6,11 +6,13 @@
 
 double LeadingNumber(const QString& text) { return LeadingNumber(text, u'.'); }
 
-double LocaleNumber(const QString& text)
+QChar LocaleDecimalMark()
 {
     const QString mark = QLocale().decimalPoint();
-    return LeadingNumber(text.trimmed(), mark.isEmpty() ? QChar(u'.') : mark.front());
+    return mark.isEmpty() ? QChar(u'.') : mark.front();
 }
+
+double LocaleNumber(const QString& text) { return LeadingNumber(text.trimmed(), LocaleDecimalMark()); }
 
 double LeadingNumber(const QString& text, QChar decimalMark)
 {

@@ -13,6 +13,8 @@ double LeadingNumber(const QString& text, QChar decimalMark);
 // The locale-aware reading of a number the user typed: blanks around it ignored, then the
 // leading number with the default locale's decimal mark; no number gives 0, never inf or NaN.
 double LocaleNumber(const QString& text);
+// The default locale's decimal mark ('.' when it has none).
+QChar LocaleDecimalMark();
 
 // Truncation toward zero; NaN gives 0 and out-of-range values are clamped.
 int64_t ToInt64(double v);

@@ -4,14 +4,12 @@
 #include "platform/LineEnd.h"
 #include "platform/Numbers.h"
 
-#include <QLocale>
 #include <QSaveFile>
 #include <algorithm>
 
 QString FrequencyListRowText(double kHz)
 {
-    const QString mark = QLocale().decimalPoint();
-    return FormatNumber(kHz, QStringLiteral("####.0000"), mark.isEmpty() ? QChar(u'.') : mark.front());
+    return FormatNumber(kHz, QStringLiteral("####.0000"), LocaleDecimalMark());
 }
 
 std::vector<double> FrequenciesInRange(const std::vector<double>& values)

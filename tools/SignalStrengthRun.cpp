@@ -10,12 +10,6 @@
 
 namespace {
 
-QChar DecimalMark()
-{
-    const QString mark = QLocale().decimalPoint();
-    return mark.isEmpty() ? QChar(u'.') : mark.front();
-}
-
 const QString kBinsNotDetermined = QStringLiteral("Hz, Bins not yet determined");
 
 } // namespace
@@ -28,7 +22,7 @@ QString DefaultNumberText(double v)
 QString KeptFrequencyRow(int64_t position, double kHz)
 {
     return u'[' + QString::number(position) + QStringLiteral("]  ")
-           + FormatNumber(kHz, QStringLiteral("######.000000"), DecimalMark());
+           + FormatNumber(kHz, QStringLiteral("######.000000"), LocaleDecimalMark());
 }
 
 QString StartingRow(int64_t count)

@@ -11,13 +11,7 @@
 
 namespace {
 
-QChar DecimalMark()
-{
-    const QString mark = QLocale().decimalPoint();
-    return mark.isEmpty() ? QChar(u'.') : mark.front();
-}
-
-QString Pattern(double v, const char* pattern) { return FormatNumber(v, QString::fromLatin1(pattern), DecimalMark()); }
+QString Pattern(double v, const char* pattern) { return FormatNumber(v, QString::fromLatin1(pattern), LocaleDecimalMark()); }
 
 } // namespace
 

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QTreeWidget>
@@ -56,8 +55,7 @@ DirectCsvFormat RunFormat(const App& app)
 {
     DirectCsvFormat format;
     format.separator = app.prefsSeparatorGroup;
-    const QString mark = QLocale().decimalPoint();
-    format.decimalMark = mark.isEmpty() ? QChar(u'.') : mark.front();
+    format.decimalMark = LocaleDecimalMark();
     // The date shows the whole second the block time falls in.
     format.dateText = [](double t) { return App::DateToExcel(CalendarDate::FromUnix(ToInt64(std::floor(t)))); };
     format.levelText = [](double level) { return CsvLevelText(level); };
@@ -146,7 +144,7 @@ void WindowProcessToFile::UpdateFreqList()
     listboxFrequencies_->clear();
     for (size_t i = 0; i < freqs.size(); ++i) {
         auto* row = new QTreeWidgetItem(listboxFrequencies_);
-        row->setText(0, FormatNumber(freqs[i], QStringLiteral("######.0000"), QLocale().decimalPoint().front()));
+        row->setText(0, FormatNumber(freqs[i], QStringLiteral("######.0000"), LocaleDecimalMark()));
         const bool ok = i < okToWrite.size() && okToWrite[i];
         row->setText(1, ok && i < freqStart.size() ? NumberText(freqStart[i]) : QStringLiteral("Not valid"));
         row->setText(2, ok && i < freqEnd.size() ? NumberText(freqEnd[i]) : QStringLiteral("Not valid"));
