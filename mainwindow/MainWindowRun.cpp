@@ -15,6 +15,7 @@
 #include "karvel/karvel.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "mainwindow/RunProgress.h"
+#include "processing/ClockCorrection.h"
 #include "processing/RunPreflight.h"
 #include "platform/Numbers.h"
 #include "platform/Exceptions.h"
@@ -220,9 +221,8 @@ void MainWindow::OpenFiles(const QStringList& recordings)
         const uint64_t lines = RecordingLineEstimate(recording.data_len, recording.bits_per_sample,
                                                      recording.numIqChannels, thread.fftSize, thread.speedupValue,
                                                      thread.divideValue);
-        const double rate = settings.autoCalculatedSampleRate > 0
-                                ? settings.autoCalculatedSampleRate
-                                : (settings.ppm / 1000000.0 + 1.0) * recording.samples_per_sec;
+        const double rate =
+            CorrectedSampleRate(recording.samples_per_sec, settings.ppm, settings.autoCalculatedSampleRate);
         const double delta = double(thread.fftSize) / rate / double(thread.speedupValue) * double(thread.divideValue);
         byStart.push_back({recording.startTimestamp, path, lines, delta});
         std::this_thread::yield();

@@ -1,6 +1,7 @@
 #include "processing/DirectCsvRules.h"
 
 #include "platform/Numbers.h"
+#include "processing/ClockCorrection.h"
 #include "recording/ReaderHelpers.h"
 #include "recording/RecordingFileClass.h"
 
@@ -29,9 +30,8 @@ DirectCsvPlan PlanDirectCsvRecording(RecordingFileClass& rec, double ppm, double
                                      const std::vector<double>& freqsKHz, double freqWidth, int64_t fftSize)
 {
     DirectCsvPlan plan;
-    const double factor = ppm / 1000000 + 1;
-    rec.CenterFreq = rec.CenterFreq / factor;
-    rec.samples_per_sec = autoRate > 0 ? autoRate : factor * rec.samples_per_sec;
+    rec.CenterFreq = rec.CenterFreq / PpmFactor(ppm);
+    rec.samples_per_sec = CorrectedSampleRate(rec.samples_per_sec, ppm, autoRate);
     plan.centreHz = rec.CenterFreq;
     plan.rate = rec.samples_per_sec;
 

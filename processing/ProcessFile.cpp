@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
 #include "processing/CarryRule.h"
+#include "processing/ClockCorrection.h"
 #include "processing/KarvelLibrary.h"
 #include "processing/ReadDataThread.h"
 #include "processing/RunFlags.h"
@@ -121,12 +122,9 @@ bool ReadDataThread::MayDeleteRecording(const RecordingFileClass& rec, uint64_t 
 
 bool ReadDataThread::PrepareRecording(RecordingFileClass& rec)
 {
-    const double factor = settings_.ppm / 1000000.0 + 1.0;
+    const double factor = PpmFactor(settings_.ppm);
     rec.CenterFreq = rec.CenterFreq / factor;
-    if (settings_.autoCalculatedSampleRate > 0)
-        rec.samples_per_sec = settings_.autoCalculatedSampleRate;
-    else
-        rec.samples_per_sec = factor * rec.samples_per_sec;
+    rec.samples_per_sec = CorrectedSampleRate(rec.samples_per_sec, settings_.ppm, settings_.autoCalculatedSampleRate);
 
     const uint32_t bytesPerPair = BytesPerPair(rec.bits_per_sample);
     const bool usable = bytesPerPair != 0 && std::isfinite(factor) && factor > 0
