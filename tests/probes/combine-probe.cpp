@@ -100,8 +100,13 @@ int main(int argc, char** argv)
                 problems << path + " does not exist";
         }
         merge.SetOutput(options.output);
-        // Start is pressed only once the window would have enabled it.
-        started = merge.StartReady() && merge.CombineFiles();
+        // Start is pressed only once the window would have enabled it. A child list that
+        // cannot be read is the window's error report: here, a file that was not merged.
+        try {
+            started = merge.StartReady() && merge.CombineFiles();
+        } catch (const IOException& e) {
+            problems << QString::fromStdString(e.what());
+        }
         for (int64_t tick = 0; started && (!options.ticks || tick < *options.ticks); ++tick) {
             try {
                 const CombineFftFiles::Tick done = merge.Timer1_Action();

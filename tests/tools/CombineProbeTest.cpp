@@ -1,5 +1,6 @@
 // combine-probe as a program: its JSON, its ticks and its exit statuses.
 #include "CombineTestSupport.h"
+#include "tests/support/DamagedFftFiles.h"
 #include "tools/CombineFftFiles.h"
 
 #include <QJsonArray>
@@ -76,6 +77,9 @@ TEST(CombineProbe, ExitsWithTwoWhenNothingWasMerged)
     const QString more = WriteFftFile(dir.Path("more.fft"), NamedChildren(kNames + QStringList{"NOTES.DAT"}, 2));
     WriteFile(dir.Path("text.fft"), "not a container");
     WriteFile(dir.Path("out.fft"), "keep me");
+    // Opens, but its list of children is a page of junk.
+    const QString unlisted = WriteFftFile(dir.Path("unlisted.fft"), NamedChildren(kNames, 3));
+    damaged::Overwrite(unlisted, 16384, QByteArray(16384, '\x5a'));
     struct Case {
         QStringList args;
         QString message; // "" when no message box
@@ -85,6 +89,7 @@ TEST(CombineProbe, ExitsWithTwoWhenNothingWasMerged)
         {{"-o", dir.Path("out.fft"), dir.Path("text.fft"), a}, "Not a valid FFT file", "Not a valid FFT file"},
         {{"-o", dir.Path("out.fft"), a, more}, CombineFftFiles::kNotCreatedMessage,
             CombineFftFiles::kNotCreatedMessage},
+        {{"-o", dir.Path("out.fft"), unlisted, a}, "", "malformed"},
         {{"-o", a, a, a}, "a.fft is one of the FFT files to be combined, please select another filename", "a.fft is"},
         {{"-o", dir.Path("out.fft"), a}, "", "two FFT files are needed"},
     };
