@@ -1,5 +1,7 @@
 #include "tools/AutoProcessWatch.h"
 
+#include "platform/CalendarDate.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <algorithm>
@@ -7,10 +9,11 @@
 
 namespace {
 
-constexpr double kUnixTo1904 = 2082844800.0;
-
 // Milliseconds count: a file rewritten within the second it was last seen still changes.
-double SecondsFrom1904(const QDateTime& time) { return double(time.toMSecsSinceEpoch()) / 1000.0 + kUnixTo1904; }
+double SecondsFrom1904(const QDateTime& time)
+{
+    return double(time.toMSecsSinceEpoch()) / 1000.0 + double(CalendarDate::kUnixTo1904);
+}
 
 QString Grouped(double value) { return QLocale().toString(qint64(std::floor(value))); }
 
