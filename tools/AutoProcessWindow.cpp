@@ -7,7 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
-#include "recording/RecordingFileClass.h"
+#include "setup/SetupRules.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -18,7 +18,6 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <algorithm>
 
 QPointer<AutoProcessWindow> AutoProcessWindow::instance_;
 int AutoProcessWindow::settlePeriodMs_ = 0;
@@ -262,19 +261,10 @@ void AutoProcessWindow::PushButtonAddFile_Action()
     const QStringList chosen = chooseFiles ? chooseFiles() : QStringList();
     if (chosen.isEmpty())
         return;
-    RecordingFileClass recording;
-    recording.settings = TheApp().RecordingSettingsSnapshot();
-    std::vector<std::pair<uint64_t, FileReference>> byStart;
-    for (const QString& path : chosen) {
-        const FileReference file(path);
-        watch.NoteAsFound(file);
-        recording.OpenFile(file.NativePath());
-        byStart.emplace_back(recording.startTimestamp, file);
-    }
-    recording.CloseFile();
-    std::stable_sort(byStart.begin(), byStart.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : byStart)
-        watch.AddAFileToProcess(entry.second);
+    for (const QString& path : chosen)
+        watch.NoteAsFound(FileReference(path));
+    for (const ListedRecording& entry : ReadListedBatch(chosen, TheApp().RecordingSettingsSnapshot()))
+        watch.AddAFileToProcess(entry.file);
 }
 
 void AutoProcessWindow::SyncButtons()
