@@ -4,11 +4,10 @@
 
 #include "FftTestSupport.h"
 #include "fftfile/VirtualVolume.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QMap>
-#include <csignal>
-#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -56,25 +55,3 @@ inline QMap<QString, QByteArray> FolderBytes(const QString& folder)
         out.insert(info.fileName(), FileBytes(info.filePath()));
     return out;
 }
-
-// RLIMIT_FSIZE stands in for a full disk: the container's commit fails with SQLITE_FULL.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};

@@ -8,6 +8,7 @@
 #include "setup/OpenIqFilesWindow.h"
 #include "setup/SetupRules.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tools/ProcessDirectToCsv.h"
 #include "tools/WindowProcessToFile.h"
 #include "tools/WindowSelectIQFiles.h"
@@ -29,9 +30,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <csignal>
 #include <thread>
-#include <sys/resource.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -465,16 +464,12 @@ TEST_F(DirectCsv, AFailedWriteEndsTheRunWithItsMessageNeverFinished)
     const QString rec = fixture.WriteWav("a.wav", Wav(kStart, 4 * kBlock));
     Add({rec});
     SetFiles(csv, list);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 60; // the header fits, no row does
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     messages.texts.clear();
-    WindowProcessToFile* window = Process();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    WindowProcessToFile* window = nullptr;
+    {
+        const FileSizeLimit full(60); // the header fits, no row does
+        window = Process();
+    }
     ASSERT_TRUE(window);
     const QString message = "Could not write out.csv, perhaps it is open in another application?";
     EXPECT_EQ(messages.texts, QStringList{message});
