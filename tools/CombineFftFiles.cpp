@@ -43,7 +43,6 @@ CombineFftFiles::Choice CombineFftFiles::SetFile(int which, const QString& path)
     const FileReference file(path);
     if (!file.Exists())
         return Choice::Missing;
-    (which == 1 ? file1_ : file2_) = file;
     std::shared_ptr<VirtualVolume>& volume = which == 1 ? volume1_ : volume2_;
     volume = VirtualVolume::Open(file.NativePath());
     if (!volume) {

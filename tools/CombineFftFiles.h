@@ -89,7 +89,6 @@ private:
     void Queue(int from, const std::shared_ptr<VirtualVolume>& volume, const QString& name, const QString& to);
     void Append(const QString& text);
 
-    FileReference file1_, file2_;
     std::shared_ptr<VirtualVolume> volume1_, volume2_;
     FileReference outputFile_;
     std::shared_ptr<VirtualVolume> outputVolume_;
