@@ -159,7 +159,10 @@ void ProcessFreqListWindow::AddRows(const QStringList& rows)
 
 void ProcessFreqListWindow::PushButton1_Action()
 {
-    switch (run.TakeGeometry(RunSourceOf(*MainWindow::Instance()))) {
+    // The run going on keeps ticking, through the dialog too, on its own geometry until a new
+    // list is read: another line count beside its result block would write past the block.
+    SignalStrengthRun next;
+    switch (next.TakeGeometry(RunSourceOf(*MainWindow::Instance()))) {
     case SignalStrengthRun::StartCheck::FileNotOpen:
         ShowMessage(QStringLiteral("FFT file not open?"));
         return;
@@ -178,7 +181,8 @@ void ProcessFreqListWindow::PushButton1_Action()
         return;
     }
     listPath_ = path;
-    const QStringList rows = run.Load(*values);
+    const QStringList rows = next.Load(*values);
+    run = std::move(next);
     listbox1_->clear();
     timerStateMachine_->start();
     AddRows(rows);

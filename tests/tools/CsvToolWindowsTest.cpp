@@ -307,6 +307,27 @@ TEST_F(CsvTools, ThePressRefusesNoOpenFileAndADamagedWidth)
     EXPECT_FALSE(tool->TimerStateMachine()->isActive());
 }
 
+TEST_F(CsvTools, APressThatReadsNoListLeavesTheRunGoingOnAsItWas)
+{
+    // 530 kHz is shown with 3 lines; 540 kHz has 10.
+    OpenFile({{"00530.000", -60}, {"00540.000", -70, 10}});
+    const QString csv = Path("out.csv");
+    ProcessFreqListWindow* tool = Tool(WriteText("list.txt", "530\n540\n"), csv);
+    tool->PushButton1()->click();
+    tool->TimerStateMachine_Action();
+    // The user shows the longer channel and presses again, then cancels the dialog.
+    main->SelectDisplayFrequency(1);
+    ASSERT_EQ(main->nLines, 10);
+    tool->chooseListFile = [] { return QString(); };
+    tool->PushButton1()->click();
+    RunTicks(tool);
+    EXPECT_EQ(tool->run.nLines, 3);
+    EXPECT_EQ(Bytes(csv), QByteArray("\"Timestamp\",\"530.0000\",\"540.0000\"\n"
+                                     "2023-11-14 22:13:20,-60,-70\n"
+                                     "2023-11-14 22:13:21,-61,-71\n"
+                                     "2023-11-14 22:13:22,-62,-72\n"));
+}
+
 TEST_F(CsvTools, TheCsvMayNotReplaceItsListOrTheOpenFftFile)
 {
     OpenFile();
