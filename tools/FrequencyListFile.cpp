@@ -20,7 +20,7 @@ std::vector<double> FrequenciesInRange(const std::vector<double>& values)
     return kept;
 }
 
-bool WriteFrequencyList(const QString& path, const QStringList& rows)
+bool WriteTextRows(const QString& path, const QStringList& rows)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

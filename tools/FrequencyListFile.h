@@ -14,9 +14,10 @@ QString FrequencyListRowText(double kHz);
 // The Generate CSV File tool's range: above 100 and below 30000 kHz, order and repeats kept.
 std::vector<double> FrequenciesInRange(const std::vector<double>& values);
 
-// Replaces the file with the rows, each followed by the line end. The old file stays whole
-// unless every byte of the new one was written; false then.
-bool WriteFrequencyList(const QString& path, const QStringList& rows);
+// Replaces the file with the rows, each followed by the line end: a frequency list, or the
+// signal-strength CSV. The old file stays whole unless every byte of the new one was written;
+// false then.
+bool WriteTextRows(const QString& path, const QStringList& rows);
 
 // The rows read as numbers, ascending, each in the row pattern.
 QStringList SortedFrequencyRows(const QStringList& rows);

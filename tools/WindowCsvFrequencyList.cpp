@@ -143,7 +143,7 @@ void WindowCsvFrequencyList::PushButtonSave_Action()
         ourFile = FileReference(path);
     }
     // Written whole or not at all: a failed Save keeps the old list and the title.
-    if (!WriteFrequencyList(ourFile.NativePath(), Rows())) {
+    if (!WriteTextRows(ourFile.NativePath(), Rows())) {
         ShowMessage(CouldNotWriteMessage(ourFile.NativePath()));
         return;
     }

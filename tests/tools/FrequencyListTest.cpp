@@ -74,14 +74,14 @@ TEST_F(FrequencyList, OnlyARegularFileIsRead)
 TEST_F(FrequencyList, WritesEachRowWithItsLineEndAndReadsItBack)
 {
     const QString path = dir.filePath("out.txt");
-    ASSERT_TRUE(WriteFrequencyList(path, {}));
+    ASSERT_TRUE(WriteTextRows(path, {}));
     EXPECT_EQ(Bytes(path), QByteArray());
-    ASSERT_TRUE(WriteFrequencyList(path, {FrequencyListRowText(999), FrequencyListRowText(531.5),
+    ASSERT_TRUE(WriteTextRows(path, {FrequencyListRowText(999), FrequencyListRowText(531.5),
                                           FrequencyListRowText(0.25), "edited"}));
     EXPECT_EQ(Bytes(path), QByteArray("999.0000\n531.5000\n.2500\nedited\n"));
     EXPECT_EQ(*ReadFrequencyList(path), (std::vector<double>{999, 531.5, 0.25, 0}));
     // A shorter list leaves nothing of the longer one.
-    ASSERT_TRUE(WriteFrequencyList(path, {"12345.6789"}));
+    ASSERT_TRUE(WriteTextRows(path, {"12345.6789"}));
     EXPECT_EQ(Bytes(path), QByteArray("12345.6789\n"));
 }
 
@@ -97,7 +97,7 @@ TEST_F(FrequencyList, AFailedWriteKeepsTheOldFile)
 {
     const QString path = Write("kept.txt", "999.0000\n");
     // A path below a file cannot be created.
-    EXPECT_FALSE(WriteFrequencyList(path + "/sub.txt", {"1"}));
+    EXPECT_FALSE(WriteTextRows(path + "/sub.txt", {"1"}));
     EXPECT_EQ(Bytes(path), QByteArray("999.0000\n"));
     EXPECT_EQ(CouldNotWriteMessage(dir.filePath("a/b/list.txt")),
               "Could not write list.txt, perhaps it is open in another application?");
