@@ -39,6 +39,9 @@ void VersionCheck::CheckForLatestVersion(int64_t program, const QString& page)
     QNetworkRequest request{QUrl(RequestAddress())};
     request.setTransferTimeout(settings_.timeoutMs);
     reply_ = client_->get(request);
+    // The client stops reading the connection once this much waits unread, so a flood the
+    // event loop cannot drain at once never piles up in memory.
+    reply_->setReadBufferSize(MaxBody + 1);
     connect(reply_, &QNetworkReply::readyRead, this, &VersionCheck::Receive);
     connect(reply_, &QNetworkReply::finished, this, [this] {
         Receive();

@@ -9,7 +9,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -252,6 +259,79 @@ TEST(VersionCheck, SilentOversizedAndRefusedEndpointsEndQuietly)
     app.CheckForTheLatestVersion();
     ASSERT_TRUE(SpinUntil(NoCheckRunning));
     EXPECT_EQ(asked, 0);
+}
+
+// An endpoint on a thread of its own that answers with an endless body as fast as the client
+// takes it, until the client stops taking it (nothing sent for a while) or Cap bytes are out.
+struct FloodingEndpoint {
+    static constexpr int64_t Cap = 256 * 1024 * 1024;
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    quint16 port = 0;
+    std::atomic<bool> answering{false}, go{false}, done{false};
+    std::atomic<int64_t> sent{0};
+    std::thread server;
+
+    FloodingEndpoint()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(listen(listener, 1), 0);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        server = std::thread([this] { Serve(); });
+    }
+    ~FloodingEndpoint()
+    {
+        go = true;
+        shutdown(listener, SHUT_RDWR); // a failed test may leave it waiting for a connection
+        server.join();
+        close(listener);
+    }
+    void Serve()
+    {
+        const int client = accept(listener, nullptr, nullptr);
+        if (client < 0)
+            return;
+        char request[4096];
+        (void)!recv(client, request, sizeof request, 0);
+        const char head[] = "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n";
+        (void)!send(client, head, sizeof head - 1, MSG_NOSIGNAL);
+        answering = true;
+        while (!go)
+            std::this_thread::yield();
+        const std::string chunk(64 * 1024, 'x');
+        for (;;) {
+            pollfd writable{client, POLLOUT, 0};
+            if (sent >= Cap || poll(&writable, 1, 200) != 1 || !(writable.revents & POLLOUT))
+                break;
+            const ssize_t n = send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0 && errno != EAGAIN)
+                break;
+            sent += std::max<ssize_t>(n, 0);
+        }
+        done = true;
+        close(client);
+    }
+};
+
+TEST(VersionCheck, AFloodingEndpointIsNotReadAheadWhileTheEventLoopIsBusy)
+{
+    AppVersionSettings settings({}, 0);
+    App& app = TheApp();
+    app.showNewVersionDialog = [](const QString&) { return NewVersionChoice::NotNow; };
+    FloodingEndpoint flood;
+    app.versionEndpoint = QStringLiteral("http://127.0.0.1:%1").arg(flood.port);
+    app.CheckForTheLatestVersion();
+    ASSERT_TRUE(SpinUntil([&] { return flood.answering.load(); }));
+    // The main thread is busy elsewhere: the body must wait on the connection, not in memory.
+    flood.go = true;
+    while (!flood.done)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(flood.sent.load(), 64 * 1024 * 1024);
+    ASSERT_TRUE(SpinUntil(NoCheckRunning));
 }
 
 TEST(VersionCheck, SwitchedOffSendsNothing)
