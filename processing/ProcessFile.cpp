@@ -183,8 +183,9 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
             return false;
         }
         // The flag is read once this pass's block has a slot, as one thread reads it once the
-        // line before is done; read earlier, a stop would wait for one line more.
-        pipeline_->FreeSlot(slots_);
+        // line before is done; read earlier, a stop would wait for one line more. Only this
+        // thread fills slots, so the slot stays free until the block is loaded into it.
+        const int32_t slot = pipeline_->FreeSlot(slots_);
         if (flags_->shouldStopProcessingCurrentFile.load()) {
             stopped = true;
             lastPass = true;
@@ -199,7 +200,7 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
             InsertPairs(rec, pairs, count, false);
         });
         if (newPairs > 0) {
-            QueueDataLine(rec, newPairs, t);
+            QueueDataLine(rec, slot, newPairs, t);
             t += delta;
             lastTimestamp += delta;
         }
@@ -245,11 +246,10 @@ void ReadDataThread::SetUpPipeline(const RecordingFileClass& rec)
     pipeline_->SetSpans(std::move(spans));
 }
 
-// The line's block goes to a free slot (once every slot holds a block not yet drawn, the run
-// waits for one) and on to the workers; the pipeline's writer writes it once drawn.
-void ReadDataThread::QueueDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time)
+// The line's block goes to a free slot and on to the workers; the pipeline's writer writes it
+// once drawn.
+void ReadDataThread::QueueDataLine(const RecordingFileClass& rec, int32_t slot, uint64_t newPairs, double time)
 {
-    const int32_t slot = pipeline_->FreeSlot(slots_);
     LoadBlock(rec, slot, newPairs);
     pipeline_->Submit(slot, time);
 }

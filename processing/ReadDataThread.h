@@ -105,7 +105,7 @@ private:
     bool RunLineLoop(RecordingFileClass& rec, double start, double delta);
     void SetUpPipeline(const RecordingFileClass& rec);
     void InsertPairs(const RecordingFileClass& rec, const unsigned char* pairs, uint64_t count, bool transform);
-    void QueueDataLine(const RecordingFileClass& rec, uint64_t newPairs, double time);
+    void QueueDataLine(const RecordingFileClass& rec, int32_t slot, uint64_t newPairs, double time);
     void LoadBlock(const RecordingFileClass& rec, int32_t slot, uint64_t newPairs);
     void WriteDataLine(const LinePipeline::Line& line);
     void WriteLineToChannels();
