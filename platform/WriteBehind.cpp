@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <system_error>
+
 WriteBehind::WriteBehind(const std::string& path, int64_t threshold) : threshold_(threshold)
 {
     if (!path.empty())
@@ -31,12 +33,20 @@ void WriteBehind::Wrote(int64_t bytes)
     // While a sync runs, what is written meanwhile waits for the next one.
     if (unsynced_ < threshold_ || due_)
         return;
+    // Started at the first sync, so files that are only read never hold a thread. Without one
+    // the writer's own syncs do all the work, which is no failure of its writes: due_ then
+    // stays set, and no sync is asked for again.
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread(&WriteBehind::Run, this);
+        } catch (const std::system_error&) {
+            due_ = true;
+            return;
+        }
+    }
     unsynced_ = 0;
     due_ = true;
     ++syncs_;
-    // Started at the first sync, so files that are only read never hold a thread.
-    if (!thread_.joinable())
-        thread_ = std::thread(&WriteBehind::Run, this);
     lock.unlock();
     wake_.notify_one();
 }
