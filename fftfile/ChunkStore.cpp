@@ -32,7 +32,6 @@ struct ChunkStore::Statements {
           count(db, "SELECT count(*) FROM child"),
           childAt(db, "SELECT id, name FROM child ORDER BY id LIMIT 1 OFFSET ?1"),
           names(db, "SELECT name FROM child ORDER BY id"),
-          children(db, "SELECT id, name FROM child ORDER BY id"),
           find(db, "SELECT id FROM child WHERE name = ?1"),
           insert(db, "INSERT INTO child(name, length) VALUES(?1, 0)"),
           remove(db, "DELETE FROM child WHERE id = ?1"),
@@ -47,7 +46,7 @@ struct ChunkStore::Statements {
           chunkCounts(db, "SELECT count(*), total(length(data) >= ?3) FROM chunk WHERE slot BETWEEN ?1 AND ?2")
     {
     }
-    SqliteStatement begin, commit, count, childAt, names, children, find, insert, remove, length, setLength,
+    SqliteStatement begin, commit, count, childAt, names, find, insert, remove, length, setLength,
         loadChunk, putChunk, range, removeChunks, lastChunk, chunkCounts;
 };
 
@@ -128,17 +127,6 @@ QStringList ChunkStore::Names()
         SqliteUse q(st_->names);
         while (q->Step())
             out << q->Text(0);
-        return out;
-    });
-}
-
-std::vector<std::pair<int64_t, QString>> ChunkStore::Children()
-{
-    return Guarded([&] {
-        std::vector<std::pair<int64_t, QString>> out;
-        SqliteUse q(st_->children);
-        while (q->Step())
-            out.emplace_back(q->Int64(0), q->Text(1));
         return out;
     });
 }

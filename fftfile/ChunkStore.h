@@ -55,8 +55,6 @@ public:
     std::optional<int64_t> Find(const QString& name);
     // Raises IOException when the name is taken or empty.
     int64_t CreateChild(const QString& name);
-    // Children in creation order, in one query.
-    std::vector<std::pair<int64_t, QString>> Children();
     // -1 when the child no longer exists. A stored length is believed only as far as the
     // child's chunks reach, so a damaged length never makes a reader allocate or read more
     // than the file holds.

@@ -183,8 +183,8 @@ QStringList VirtualVolume::ChildNames() { return store_->Names(); }
 std::vector<VirtualFile> VirtualVolume::Children()
 {
     std::vector<VirtualFile> out;
-    for (const auto& child : store_->Children())
-        out.emplace_back(shared_from_this(), child.second);
+    for (const QString& name : store_->Names())
+        out.emplace_back(shared_from_this(), name);
     return out;
 }
 
