@@ -1,6 +1,7 @@
 #include "platform/BinaryStream.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 BinaryStream::BinaryStream(std::unique_ptr<QIODevice> device) : device_(std::move(device)) {}
 
@@ -8,6 +9,9 @@ BinaryStream::~BinaryStream() = default;
 
 std::unique_ptr<BinaryStream> BinaryStream::Open(const QString& path, bool writable)
 {
+    // A pipe's open waits for a writer, a device may never end: only regular files open.
+    if (!QFileInfo(path).isFile())
+        return nullptr;
     auto file = std::make_unique<QFile>(path);
     if (!file->open(writable ? QIODevice::ReadWrite : QIODevice::ReadOnly))
         return nullptr;

@@ -4,10 +4,12 @@
 #include "recording/RecordingDiagnostics.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +89,13 @@ TEST(OpenFile, FailuresOfTheFileItself)
 
     // A folder exists but opens as no stream.
     o = OpenRecording(dir.Path(""));
+    EXPECT_EQ(o.messages, QStringList{"Can't Open File"});
+    EXPECT_EQ(o.rec.ReadStream, nullptr);
+
+    // So does a pipe, whose open would wait for a writer for ever.
+    const QString pipe = dir.Path("pipe.wav");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    o = OpenRecording(pipe);
     EXPECT_EQ(o.messages, QStringList{"Can't Open File"});
     EXPECT_EQ(o.rec.ReadStream, nullptr);
 }
