@@ -23,6 +23,22 @@ NotesWindow::VolumeSource& Source()
 // Larger notes are shown cut and kept as they are unless edited.
 constexpr int64_t kMaxShownBytes = 64 * 1024 * 1024;
 
+// Wrapping at word boundaries lays a run with no break in it out in time that grows with the
+// square of its length: a megabyte of zeros held the window for over a minute. Text holding
+// such a run is wrapped anywhere, at a cost per character whatever the runs.
+constexpr qsizetype kLongestWordWrapped = 4096;
+
+bool HasUnbrokenRun(const QString& text, qsizetype longest)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longest)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void NotesWindow::SetVolumeSource(VolumeSource source) { Source() = std::move(source); }
@@ -119,6 +135,8 @@ bool NotesWindow::Event_Open()
     lineEnd_ = text.contains(QStringLiteral("\r\n")) && text.count(u'\n') == text.count(QStringLiteral("\r\n"))
                    ? QStringLiteral("\r\n")
                    : QStringLiteral("\n");
+    if (HasUnbrokenRun(text, kLongestWordWrapped))
+        textArea1_->setWordWrapMode(QTextOption::WrapAnywhere);
     textArea1_->setPlainText(text);
     textArea1_->document()->setModified(false);
     keepUnlessEdited_ = utf8.hasError() || bytes->size() > kMaxShownBytes || NotesText() != text;

@@ -262,6 +262,31 @@ TEST_F(Notes, NotesTheTextAreaCannotGiveBackAreRewrittenOnlyOnceEdited)
     EXPECT_TRUE(QString::fromUtf8(*rewritten).toUtf8() == *rewritten);
 }
 
+TEST_F(Notes, ALongRunWithoutABreakIsWrappedAnywhereAndKeptWhole)
+{
+    // Word wrapping takes minutes over a megabyte of zeros; a run a little past the limit
+    // shows the switch without that wait.
+    const struct {
+        const char* file;
+        QByteArray notes;
+        QTextOption::WrapMode wrap;
+    } cases[] = {
+        {"words.fft", "words " + QByteArray(4096, 'x') + " wrap at their ends", QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"zeros.fft", "zeros " + QByteArray(4097, '\0') + " end", QTextOption::WrapAnywhere},
+    };
+    for (const auto& c : cases) {
+        const QString path = FftFile(c.file, c.notes);
+        window->OpenFftFile(FileReference(path));
+        NotesWindow* notes = ViewNotes();
+        ASSERT_TRUE(notes);
+        EXPECT_EQ(notes->TextArea1()->wordWrapMode(), c.wrap);
+        EXPECT_EQ(notes->NotesText().size(), c.notes.size());
+        notes->close();
+        Settle();
+        EXPECT_EQ(Stored(path), c.notes);
+    }
+}
+
 TEST_F(Notes, NoFileOpenSaysSo)
 {
     CollectedMessages messages;
