@@ -1,6 +1,7 @@
 #include "mainwindow/RunProgress.h"
 
 #include "platform/Numbers.h"
+#include "recording/ReaderHelpers.h"
 
 #include <QProgressBar>
 #include <algorithm>
@@ -42,14 +43,8 @@ QString CompletedText(uint64_t current, uint64_t total)
 uint64_t RecordingLineEstimate(uint64_t dataLen, int64_t bitsPerSample, int64_t numIqChannels, uint64_t fftSize,
                                int64_t speedup, int64_t divide)
 {
-    int pairBytes = 0;
-    switch (bitsPerSample) {
-    case 16: pairBytes = 4; break;
-    case 24: pairBytes = 6; break;
-    case 32: pairBytes = 8; break;
-    default: return 0;
-    }
-    if (fftSize == 0)
+    const uint32_t pairBytes = BytesPerPair(bitsPerSample);
+    if (pairBytes == 0 || fftSize == 0)
         return 0;
     uint64_t n = ToUInt64(double(dataLen) / double(fftSize) / pairBytes);
     if (numIqChannels == 2)
