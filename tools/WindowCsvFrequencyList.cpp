@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
 #include "processing/DirectCsvRules.h"
@@ -136,12 +137,19 @@ bool WindowCsvFrequencyList::Listbox1_ContextualMenuAction(QAction* chosen)
 
 void WindowCsvFrequencyList::PushButtonSave_Action()
 {
-    if (!ourFile.IsValid()) {
+    FileReference target = ourFile;
+    if (!target.IsValid()) {
         const QString path = chooseSaveFile ? chooseSaveFile() : QString();
         if (path.isEmpty())
             return;
-        ourFile = FileReference(path);
+        target = FileReference(path);
     }
+    // The FFT file in view, chosen or opened as a list by mistake, is never written over.
+    if (const QString refused = MainWindow::Instance()->RefusedOutputMessage(target, {}); !refused.isEmpty()) {
+        ShowMessage(refused);
+        return;
+    }
+    ourFile = target;
     // Written whole or not at all: a failed Save keeps the old list and the title.
     if (!WriteTextRows(ourFile.NativePath(), Rows())) {
         ShowMessage(CouldNotWriteMessage(ourFile.NativePath()));

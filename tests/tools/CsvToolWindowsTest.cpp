@@ -344,6 +344,24 @@ TEST_F(CsvTools, TheCsvMayNotReplaceItsListOrTheOpenFftFile)
     }
 }
 
+TEST_F(CsvTools, TheFrequencyListIsNeverSavedOverTheOpenFftFile)
+{
+    OpenFile();
+    const QByteArray before = Bytes(fft);
+    WindowCsvFrequencyList* list = WindowCsvFrequencyList::Instance();
+    list->AddFrequency(530);
+    // Chosen in the save dialog, and opened as a list.
+    list->chooseSaveFile = [&] { return fft; };
+    for (int k = 0; k < 2; ++k) {
+        if (k == 1)
+            WindowCsvFrequencyList::OpenListFile(FileReference(fft));
+        CollectedMessages messages;
+        list->PushButtonSave()->click();
+        EXPECT_EQ(messages.texts, QStringList{"This file is already open, please select another filename"});
+        EXPECT_EQ(Bytes(fft), before);
+    }
+}
+
 TEST_F(CsvTools, ACsvThatCannotBeWrittenIsReported)
 {
     OpenFile();
