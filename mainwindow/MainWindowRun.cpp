@@ -16,6 +16,7 @@
 #include "mainwindow/ChannelFileNames.h"
 #include "mainwindow/RunProgress.h"
 #include "processing/ClockCorrection.h"
+#include "processing/LineCount.h"
 #include "processing/RunPreflight.h"
 #include "platform/Numbers.h"
 #include "platform/Exceptions.h"
@@ -218,7 +219,7 @@ void MainWindow::OpenFiles(const QStringList& recordings)
     std::vector<Planned> byStart;
     for (const QString& path : recordings) {
         recording.OpenFile(path);
-        const uint64_t lines = RecordingLineEstimate(recording.data_len, recording.bits_per_sample,
+        const uint64_t lines = RecordingLineCount(recording.data_len, recording.bits_per_sample,
                                                      recording.numIqChannels, thread.fftSize, thread.speedupValue,
                                                      thread.divideValue);
         const double rate =

@@ -1,7 +1,6 @@
 #include "mainwindow/RunProgress.h"
 
 #include "platform/Numbers.h"
-#include "recording/ReaderHelpers.h"
 
 #include <QProgressBar>
 #include <algorithm>
@@ -40,14 +39,3 @@ QString CompletedText(uint64_t current, uint64_t total)
     return QString::number(*n) + QStringLiteral("% completed");
 }
 
-uint64_t RecordingLineEstimate(uint64_t dataLen, int64_t bitsPerSample, int64_t numIqChannels, uint64_t fftSize,
-                               int64_t speedup, int64_t divide)
-{
-    const uint32_t pairBytes = BytesPerPair(bitsPerSample);
-    if (pairBytes == 0 || fftSize == 0)
-        return 0;
-    uint64_t n = ToUInt64(double(dataLen) / double(fftSize) / pairBytes);
-    if (numIqChannels == 2)
-        n = ToUInt64(double(n) * 0.5);
-    return ToUInt64(double(n) * double(std::max<int64_t>(speedup, 1)) / double(std::max<int64_t>(divide, 1)));
-}

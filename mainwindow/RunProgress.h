@@ -24,9 +24,3 @@ std::optional<int64_t> PercentCompleted(uint64_t current, uint64_t total);
 // "42% completed"; empty while the percentage is below 1 or there is none.
 QString CompletedText(uint64_t current, uint64_t total);
 
-// Waterfall lines one recording adds to a run's estimate: its sample data in whole FFT blocks
-// of I/Q pairs at its sample width (halved for two pairs a sample), times the speed-up,
-// divided by the divisor, each step truncated. A sample width other than 16, 24 or 32 bits
-// adds nothing.
-uint64_t RecordingLineEstimate(uint64_t dataLen, int64_t bitsPerSample, int64_t numIqChannels, uint64_t fftSize,
-                               int64_t speedup, int64_t divide);

@@ -7,6 +7,7 @@
 #include "processing/CarryRule.h"
 #include "processing/ClockCorrection.h"
 #include "processing/KarvelLibrary.h"
+#include "processing/LineCount.h"
 #include "processing/ReadDataThread.h"
 #include "processing/RunFlags.h"
 #include "recording/ReaderHelpers.h"
@@ -22,24 +23,6 @@ namespace {
 constexpr int16_t kGapValue = -32767;
 constexpr double kLevelUpper = -50.0;
 constexpr double kLevelLower = -130.0;
-
-// Lines the recording's header promises: whole blocks of fftSize pairs, halved for two
-// pairs a frame, then scaled by speed-up / divisor.
-uint64_t LineCount(const RecordingFileClass& rec, uint64_t fftSize, int64_t speedup, int64_t divide)
-{
-    const double blocks = double(rec.data_len) / double(fftSize);
-    uint64_t n = 0;
-    switch (rec.bits_per_sample) {
-    case 16: n = ToUInt64(blocks * 0.25); break;
-    case 24: n = ToUInt64(blocks / 6); break;
-    case 32: n = ToUInt64(blocks * 0.125); break;
-    default: return 0;
-    }
-    if (rec.numIqChannels == 2)
-        n = ToUInt64(double(n) * 0.5);
-    const uint64_t scaled = n > UINT64_MAX / uint64_t(speedup) ? UINT64_MAX : n * uint64_t(speedup);
-    return ToUInt64(double(scaled) / double(divide));
-}
 
 // Lines in flight are dropped when the loop leaves by an error; otherwise they were written.
 struct DiscardOnExit {
@@ -133,7 +116,8 @@ bool ReadDataThread::PrepareRecording(RecordingFileClass& rec)
     if (!usable)
         return false;
 
-    numberOfLines.store(LineCount(rec, fftSize, speedupValue, divideValue));
+    numberOfLines.store(
+        RecordingLineCount(rec.data_len, rec.bits_per_sample, rec.numIqChannels, fftSize, speedupValue, divideValue));
     const SampleLayout layout{bytesPerPair, rec.numIqChannels == 2 ? 2u : 1u};
     if (runs_->KeptBytes() > 0
         && !CarryCompletesBlock(carryLayout_, carryEnd_, layout, double(rec.startTimestamp),

@@ -1,5 +1,6 @@
 // What the poll of a run shows, and what one recording adds to a run's line estimate.
 #include "mainwindow/RunProgress.h"
+#include "processing/LineCount.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,10 @@ TEST(RunProgress, LineEstimateOfOneRecording)
     for (const Case& c : {Case{16, 1, 1, 1, 238}, Case{24, 1, 1, 1, 158}, Case{32, 1, 1, 1, 119},
                           Case{16, 2, 1, 1, 119}, Case{16, 1, 4, 1, 952}, Case{16, 1, 1, 2, 119},
                           Case{16, 1, 1, 8, 29}, Case{8, 1, 1, 1, 0}, Case{0, 1, 1, 1, 0}}) {
-        EXPECT_EQ(RecordingLineEstimate(1000000000, c.bits, c.pairsPerSample, 1048576, c.speedup, c.divide), c.lines)
+        EXPECT_EQ(RecordingLineCount(1000000000, c.bits, c.pairsPerSample, 1048576, c.speedup, c.divide), c.lines)
             << c.bits << " bits, " << c.pairsPerSample << " pairs, x" << c.speedup << " /" << c.divide;
     }
-    EXPECT_EQ(RecordingLineEstimate(1000000000, 16, 1, 0, 1, 1), 0u);
+    EXPECT_EQ(RecordingLineCount(1000000000, 16, 1, 0, 1, 1), 0u);
 }
 
 } // namespace
