@@ -7,16 +7,15 @@
 #include "processing/DirectCsvRun.h"
 #include "processing/KarvelLibrary.h"
 #include "recording/RecordingFileClass.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <atomic>
 #include <future>
 #include <thread>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -327,24 +326,17 @@ TEST(ProcessingDirectCsv, AFailedWriteEndsTheRunAndIsReported)
 {
     RunFixture fixture;
     const QString path = fixture.WriteWav("a.wav", Wav(kStart, 20 * kFft));
-    // The file may grow past its header and about one row, no further.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 120;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     DirectCsvRun::End end{};
     uint64_t rows = 0;
     bool closed = true;
     {
+        // The file may grow past its header and about one row, no further.
+        FileSizeLimit limit(120);
         DirectRun direct(fixture, {1003, 995});
         end = direct.Read(path);
         rows = direct.run.Rows();
         closed = direct.run.CloseOutput();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
     EXPECT_EQ(end, DirectCsvRun::End::WriteFailed);
     EXPECT_LT(rows, 20u);
     EXPECT_FALSE(closed) << "the close reports the failed write too";
