@@ -1,5 +1,7 @@
 #include "tools/CombineFftFiles.h"
 
+#include "fftfile/FftFileCheck.h"
+#include "fftfile/TimestampFile.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "platform/Exceptions.h"
 #include "platform/LineEnd.h"
@@ -8,6 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 const QString CombineFftFiles::kNotFftMessage = QStringLiteral("Not a valid FFT file");
 const QString CombineFftFiles::kNotCreatedMessage = QStringLiteral("The combined virtual volume could not be created");
@@ -33,6 +39,37 @@ bool AnySameFile(const QStringList& paths, const QString& path)
 bool IsCopiedFromFirst(const QString& name) { return IsTimestampFileName(name) || ChannelFrequencyFromName(name) > 0; }
 
 bool IsCopiedFromSecond(const QString& name) { return ChannelFrequencyFromName(name) > 0; }
+
+QString NameOf(const VirtualVolume& volume) { return QFileInfo(volume.Path()).fileName(); }
+
+struct Geometry {
+    uint32_t freqWidth = 0;
+    uint32_t displayWidth = 0;
+};
+
+// The widths at the head of "TIMESTAMP.DAT"; none when the file has no such header.
+std::optional<Geometry> GeometryOf(VirtualVolume& volume)
+{
+    const auto stream = volume.Child(TimestampFile::Name).OpenAsBinaryFile();
+    if (!stream || stream->Length() < TimestampFile::HeaderSize)
+        return std::nullopt;
+    Geometry geometry;
+    geometry.freqWidth = stream->ReadUInt32();
+    geometry.displayWidth = stream->ReadUInt32();
+    return geometry;
+}
+
+// A new file that will not be put in place: closed and removed, journal and all.
+void Discard(const QString& temp, VirtualVolume& volume)
+{
+    try {
+        volume.Close();
+    } catch (const IOException&) {
+        // It goes all the same.
+    }
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+}
 
 } // namespace
 
@@ -62,30 +99,27 @@ bool CombineFftFiles::StartReady() const { return volume1_ && volume2_ && output
 
 bool CombineFftFiles::CombineFiles()
 {
-    if (!StartReady()) {
-        ShowMessage(kNotCreatedMessage);
-        return false;
-    }
-    // Names and counts are read before anything is written: a damaged input fails here, the output untouched.
-    const QStringList names1 = volume1_->ChildNames();
-    const QStringList names2 = volume2_->ChildNames();
-    if (names1.size() != names2.size()) {
-        ShowMessage(kNotCreatedMessage);
+    // Names, counts and widths are read before anything is written: a damaged input fails here, the output untouched.
+    if (const QString refused = RefusedInputs(); !refused.isEmpty()) {
+        ShowMessage(kNotCreatedMessage + QStringLiteral(": ") + refused);
         return false;
     }
     if (const QString refused = RefusedOutput(); !refused.isEmpty()) {
         ShowMessage(refused);
         return false;
     }
+    const QStringList names1 = volume1_->ChildNames();
+    const QStringList names2 = volume2_->ChildNames();
     ReleaseEarlierOutput();
-    auto output = CreateOutput();
+    QString failure;
+    auto output = CreateOutput(&failure);
     if (!output) {
-        ShowMessage(kNotCreatedMessage);
+        ShowMessage(kNotCreatedMessage + QStringLiteral(": ") + failure);
         return false;
     }
     // Each copy is committed on its own, after its last chunk.
-    output->SetCommitOnWrite(false);
-    outputVolume_ = output;
+    output->volume->SetCommitOnWrite(false);
+    output_ = output;
     for (qsizetype p = 0; p < names1.size(); ++p) {
         if (IsCopiedFromFirst(names1[p]))
             Queue(1, volume1_, names1[p], names1[p]);
@@ -96,11 +130,43 @@ bool CombineFftFiles::CombineFiles()
     return true;
 }
 
+QString CombineFftFiles::RefusedInputs()
+{
+    if (!volume1_)
+        return QStringLiteral("the first FFT file is not open");
+    if (!volume2_)
+        return QStringLiteral("the second FFT file is not open");
+    if (!outputFile_.IsValid())
+        return QStringLiteral("no output file is chosen");
+    const QString name1 = NameOf(*volume1_), name2 = NameOf(*volume2_);
+    const qsizetype count1 = volume1_->ChildNames().size(), count2 = volume2_->ChildNames().size();
+    if (count1 != count2)
+        return QStringLiteral("%1 holds %2 files and %3 holds %4").arg(name1).arg(count1).arg(name2).arg(count2);
+    // The second file's channels are shown with the first file's widths.
+    const auto geometry1 = GeometryOf(*volume1_), geometry2 = GeometryOf(*volume2_);
+    if (!geometry1 || !geometry2)
+        return {};
+    QStringList differ;
+    if (geometry1->displayWidth != geometry2->displayWidth)
+        differ << QStringLiteral("the display widths differ, %1 in %2 and %3 in %4")
+                      .arg(geometry1->displayWidth)
+                      .arg(name1)
+                      .arg(geometry2->displayWidth)
+                      .arg(name2);
+    if (geometry1->freqWidth != geometry2->freqWidth)
+        differ << QStringLiteral("the frequency widths differ, %1 Hz in %2 and %3 Hz in %4")
+                      .arg(geometry1->freqWidth)
+                      .arg(name1)
+                      .arg(geometry2->freqWidth)
+                      .arg(name2);
+    return differ.join(QStringLiteral("; "));
+}
+
 QString CombineFftFiles::RefusedOutput() const
 {
     const QString output = outputFile_.NativePath();
     if (outputFile_.IsFolder())
-        return kNotCreatedMessage;
+        return kNotCreatedMessage + QStringLiteral(": ") + outputFile_.Name() + QStringLiteral(" is a folder");
     // Only an existing file can be lost.
     if (!QFileInfo::exists(output))
         return {};
@@ -123,58 +189,80 @@ QString CombineFftFiles::RefusedOutput() const
 void CombineFftFiles::ReleaseEarlierOutput()
 {
     const QString output = outputFile_.NativePath();
-    std::vector<std::shared_ptr<VirtualVolume>> earlier;
-    if (outputVolume_ && SameFile(outputVolume_->Path(), output))
-        earlier.push_back(outputVolume_);
-    bool dropped = false;
+    std::vector<std::shared_ptr<NewFile>> earlier;
     for (auto q = queue_.begin(); q != queue_.end();) {
-        if (!SameFile(q->output->Path(), output)) {
+        if (!SameFile(q->output->target.NativePath(), output)) {
             ++q;
             continue;
         }
         if (q->source)
             entries_[q->entry].status = Status::Skipped;
-        earlier.push_back(q->output);
+        if (std::find(earlier.begin(), earlier.end(), q->output) == earlier.end())
+            earlier.push_back(q->output);
         q = queue_.erase(q);
-        dropped = true;
     }
-    // Two connections on one path would share one journal: the earlier one goes first.
-    for (const auto& volume : earlier) {
-        try {
-            volume->Close();
-        } catch (const IOException&) {
-            // Every copy was committed on its own; nothing is left to lose.
-        }
-    }
-    if (outputVolume_ && SameFile(outputVolume_->Path(), output))
-        outputVolume_.reset();
-    if (dropped)
+    for (const auto& file : earlier)
+        Discard(file->temp, *file->volume);
+    if (!earlier.empty())
         Append(QStringLiteral("Copies still waiting for ") + outputFile_.Name()
             + QStringLiteral(" dropped, the file is made anew") + kLineEnd);
 }
 
-std::shared_ptr<VirtualVolume> CombineFftFiles::CreateOutput()
+std::shared_ptr<CombineFftFiles::NewFile> CombineFftFiles::CreateOutput(QString* failure)
 {
-    const QString path = outputFile_.NativePath();
-    const QFileInfo info(path);
-    QString aside;
-    if (info.exists()) {
-        // The old file steps aside until the new one exists, so a failed creation keeps it.
-        for (int i = 0; aside.isEmpty() || QFileInfo(aside).isSymLink() || QFileInfo::exists(aside); ++i)
-            aside = path + QStringLiteral(".replaced-%1").arg(i);
-        if (!QFile::rename(path, aside))
-            return nullptr;
-    } else if (info.isSymLink()) {
-        QFile::remove(path); // a link to nothing
+    // Beside the output, so that putting it in place is a rename within one file system.
+    const QString target = outputFile_.NativePath();
+    QString temp;
+    for (int i = 0; temp.isEmpty() || QFileInfo(temp).isSymLink() || QFileInfo::exists(temp); ++i)
+        temp = target + QStringLiteral(".partial") + (i ? QStringLiteral("-%1").arg(i) : QString());
+    QString why;
+    auto volume = VirtualVolume::Create(temp, &why);
+    if (!volume) {
+        *failure = outputFile_.Name() + QStringLiteral(" cannot be written: ") + why;
+        return nullptr;
     }
-    auto volume = VirtualVolume::Create(path);
-    if (!aside.isEmpty()) {
-        if (volume)
-            QFile::remove(aside);
-        else
-            QFile::rename(aside, path);
+    return std::make_shared<NewFile>(NewFile{outputFile_, temp, volume});
+}
+
+QString CombineFftFiles::Commit(NewFile& file)
+{
+    try {
+        file.volume->Close();
+    } catch (const IOException& e) {
+        return FftFileCheck::DamageOf(e);
     }
-    return volume;
+    // A run started on this name since the Start would go on writing a file no longer there.
+    const FilesInUse inUse = filesInUse ? filesInUse() : FilesInUse{};
+    if (AnySameFile(inUse.written, file.target.NativePath()))
+        return QStringLiteral("it is being written by a processing run");
+    const QByteArray target = QFile::encodeName(file.target.NativePath());
+    // A journal that a killed writer left beside the earlier file would be rolled into the new one.
+    ::unlink((target + "-journal").constData());
+    if (::rename(QFile::encodeName(file.temp).constData(), target.constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+void CombineFftFiles::Abandon(const std::shared_ptr<NewFile>& file, const QString& reason)
+{
+    for (auto q = queue_.begin(); q != queue_.end();) {
+        if (q->output != file) {
+            ++q;
+            continue;
+        }
+        if (q->source)
+            entries_[q->entry].status = Status::Skipped;
+        q = queue_.erase(q);
+    }
+    Discard(file->temp, *file->volume);
+    Append(QStringLiteral("Not finished, ") + file->target.Name() + QStringLiteral(" was left as it was") + kLineEnd);
+    ShowMessage(QStringLiteral("Could not write ") + file->target.Name() + QStringLiteral(": ") + reason);
+}
+
+CombineFftFiles::~CombineFftFiles()
+{
+    for (const Queued& q : queue_)
+        Discard(q.output->temp, *q.output->volume);
 }
 
 void CombineFftFiles::Queue(
@@ -183,7 +271,8 @@ void CombineFftFiles::Queue(
     entries_.push_back(Entry{from, name, to, Status::Waiting});
     const QString info = QStringLiteral("Copying ") + name
         + (from == 1 ? QStringLiteral(" from first file... ") : QStringLiteral(" from second file... "));
-    queue_.push_back(Queued{volume->Child(name), outputVolume_->Child(to), info, outputVolume_, entries_.size() - 1});
+    queue_.push_back(
+        Queued{volume->Child(name), output_->volume->Child(to), info, output_, entries_.size() - 1});
 }
 
 CombineFftFiles::Tick CombineFftFiles::Timer1_Action()
@@ -192,10 +281,17 @@ CombineFftFiles::Tick CombineFftFiles::Timer1_Action()
         return Tick::Idle;
     Queued q = std::move(queue_.front());
     queue_.pop_front();
-    Append(q.info);
-    if (!q.source || !q.destination)
+    if (!q.source || !q.destination) {
+        if (const QString failure = Commit(*q.output); !failure.isEmpty()) {
+            Abandon(q.output, failure);
+            return Tick::Failed;
+        }
+        Append(q.info);
         return Tick::Finished;
+    }
+    Append(q.info);
     Entry& entry = entries_[q.entry];
+    const QString readFailure = q.source->Volume()->LastFailure();
     try {
         // Two entries with one destination: the earlier copy stays.
         if (q.destination->Exists()) {
@@ -204,15 +300,17 @@ CombineFftFiles::Tick CombineFftFiles::Timer1_Action()
             return Tick::Skipped;
         }
         q.source->CopyFileTo(*q.destination);
-        q.output->Flush();
-    } catch (const IOException&) {
+        q.output->volume->Flush();
+    } catch (const IOException& e) {
         entry.status = Status::Failed;
-        try {
-            q.output->Rollback();
-        } catch (const IOException&) {
-            // Nothing of the copy was committed: the next open drops it all the same.
-        }
-        throw;
+        Append(QStringLiteral(" Failed") + kLineEnd);
+        // A source that could not be read is named as such, not taken for a full disk.
+        const QString sourceFailure = q.source->Volume()->LastFailure();
+        const bool readFailed = !sourceFailure.isEmpty() && sourceFailure != readFailure;
+        Abandon(q.output,
+            readFailed ? FftFileCheck::DamagedMessage(q.source->Volume()->Path(), FftFileCheck::DamageOf(e))
+                       : FftFileCheck::DamageOf(e));
+        return Tick::Failed;
     }
     entry.status = Status::Done;
     Append(QStringLiteral(" Done") + kLineEnd);

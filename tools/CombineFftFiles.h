@@ -4,8 +4,10 @@
 //
 // The new file holds the first file's "TIMESTAMP.DAT" and channel files under their own
 // names and the second file's channel files with "_B" appended. Every check is made before
-// the disk is touched, and every copy is committed before its " Done" is logged, so the
-// finishing line means the file is complete on disk.
+// the disk is touched. A Start's new file is written under a temporary name beside the
+// output and takes the output's name only when its last copy is made, so the finishing line
+// means the file is complete on disk, and a merge that fails or is closed half-way leaves
+// the earlier file at that name as it was.
 #pragma once
 
 #include "fftfile/VirtualVolume.h"
@@ -30,7 +32,7 @@ public:
         Status status = Status::Waiting;
     };
     // What one tick did.
-    enum class Tick { Idle, Copied, Skipped, Finished };
+    enum class Tick { Idle, Copied, Skipped, Finished, Failed };
     // How a choice of an FFT file ended.
     enum class Choice { Cancelled, Missing, NotFft, Chosen };
     // FFT files that the rest of the program holds: never deleted to make the output.
@@ -48,6 +50,12 @@ public:
     // Receives every piece of log text as it is appended.
     std::function<void(const QString&)> appendLog;
 
+    CombineFftFiles() = default;
+    // Closing the window: the new files of merges not finished are removed.
+    ~CombineFftFiles();
+    CombineFftFiles(const CombineFftFiles&) = delete;
+    CombineFftFiles& operator=(const CombineFftFiles&) = delete;
+
     // "Set File 1" (which 1) and "Set File 2" (which 2) with the chosen path ("" when the
     // dialog was cancelled). A file that is no FFT file drops the earlier volume and says so.
     Choice SetFile(int which, const QString& path);
@@ -58,13 +66,14 @@ public:
 
     const std::shared_ptr<VirtualVolume>& Volume(int which) const { return which == 1 ? volume1_ : volume2_; }
     const FileReference& OutputFile() const { return outputFile_; }
-    const std::shared_ptr<VirtualVolume>& OutputVolume() const { return outputVolume_; }
 
-    // Start: checks, then makes the output anew and queues its copies and an end marker
-    // behind any still waiting. False, with a message and every file as it was, when refused.
+    // Start: checks, then begins a new file for the output and queues its copies and an end
+    // marker behind any still waiting. False, with a message that gives the reason and every
+    // file as it was, when refused.
     bool CombineFiles();
-    // Takes the next queue entry. A copy that fails leaves no part of its child, marks the
-    // entry failed and raises IOException; the later entries still go on.
+    // Takes the next queue entry; the end marker puts the new file in the output's place. A
+    // copy or that last step failing ends its merge: the rest of its copies are dropped, the
+    // new file is removed and "Could not write ..." names the reason.
     Tick Timer1_Action();
 
     // Every entry queued so far, in queue order (end markers left out).
@@ -72,26 +81,39 @@ public:
     bool QueueEmpty() const { return queue_.empty(); }
 
 private:
+    // The new file of one Start, under its temporary name until its last copy is made.
+    struct NewFile {
+        FileReference target;
+        QString temp;
+        std::shared_ptr<VirtualVolume> volume;
+    };
     struct Queued {
         std::optional<VirtualFile> source; // none in an end marker
         std::optional<VirtualFile> destination; // none in an end marker
         QString info;
-        std::shared_ptr<VirtualVolume> output; // the Start's new file, the end marker's too
+        std::shared_ptr<NewFile> output; // the Start's new file, the end marker's too
         size_t entry = 0; // in entries_
     };
 
+    // Why the two files cannot be merged: not both open, different numbers of children or
+    // different widths; "" when they can.
+    QString RefusedInputs();
     // Why the output may not be written; "" when it may.
     QString RefusedOutput() const;
-    // Closes containers of earlier Starts on the output's path and drops their waiting entries.
+    // Removes the new files of earlier Starts on the output's path and drops their waiting entries.
     void ReleaseEarlierOutput();
-    // The output's new, empty container; an existing file is replaced only once the new one exists.
-    std::shared_ptr<VirtualVolume> CreateOutput();
+    // An empty container beside the output; nullptr, with the reason, when it cannot be made.
+    std::shared_ptr<NewFile> CreateOutput(QString* failure);
+    // Puts the new file in its output's place; the reason when that fails.
+    QString Commit(NewFile& file);
+    // Ends a merge that failed: its waiting copies dropped, its new file removed, the message.
+    void Abandon(const std::shared_ptr<NewFile>& file, const QString& reason);
     void Queue(int from, const std::shared_ptr<VirtualVolume>& volume, const QString& name, const QString& to);
     void Append(const QString& text);
 
     std::shared_ptr<VirtualVolume> volume1_, volume2_;
     FileReference outputFile_;
-    std::shared_ptr<VirtualVolume> outputVolume_;
+    std::shared_ptr<NewFile> output_; // the latest Start's
     std::deque<Queued> queue_;
     std::vector<Entry> entries_;
 };

@@ -219,9 +219,9 @@ void WindowCombineFftFiles::PushButton3_Action() { merge_.CombineFiles(); }
 
 void WindowCombineFftFiles::Timer1_Action()
 {
-    // A failed copy's IOException goes on to the application's error report.
     const CombineFftFiles::Tick tick = merge_.Timer1_Action();
-    if (tick == CombineFftFiles::Tick::Copied || tick == CombineFftFiles::Tick::Skipped)
+    if (tick == CombineFftFiles::Tick::Copied || tick == CombineFftFiles::Tick::Skipped
+        || tick == CombineFftFiles::Tick::Failed)
         textArea1_->verticalScrollBar()->setValue(ScrollToEnd);
 }
 

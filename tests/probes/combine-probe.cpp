@@ -2,9 +2,10 @@
 // Merges two FFT files through the combine window's own merge, without a window: FIRST and
 // SECOND chosen as "Set File 1" and "Set File 2" choose them, OUT as "Set Output" does, then
 // Start, then the copy tick without a wait until the end marker is taken (or N ticks), then
-// the window's close. Prints {"entries", "log", "messages", "finished"}. Exits 0 when the
-// merge ran and no copy failed, 1 when a copy failed, 2 when nothing was merged (the
-// messages also go to stderr).
+// the window's close, which leaves no output of a merge not finished. Prints {"entries",
+// "log", "messages", "finished"}. Exits 0 when the merge ran and nothing failed, 1 when a
+// copy or putting the new file in place failed, 2 when nothing was merged (the messages
+// also go to stderr).
 #include "ProbeSupport.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
@@ -108,16 +109,14 @@ int main(int argc, char** argv)
             problems << QString::fromStdString(e.what());
         }
         for (int64_t tick = 0; started && (!options.ticks || tick < *options.ticks); ++tick) {
-            try {
-                const CombineFftFiles::Tick done = merge.Timer1_Action();
-                if (done == CombineFftFiles::Tick::Finished)
-                    finished = true;
-                if (done == CombineFftFiles::Tick::Finished || done == CombineFftFiles::Tick::Idle)
-                    break;
-            } catch (const IOException& e) {
+            const CombineFftFiles::Tick done = merge.Timer1_Action();
+            if (done == CombineFftFiles::Tick::Finished)
+                finished = true;
+            if (done == CombineFftFiles::Tick::Failed)
                 ++failures;
-                problems << QString::fromStdString(e.what());
-            }
+            if (done == CombineFftFiles::Tick::Finished || done == CombineFftFiles::Tick::Idle
+                || done == CombineFftFiles::Tick::Failed)
+                break;
         }
         entries = EntriesJson(merge);
         if (!started && problems.isEmpty() && messages.isEmpty())

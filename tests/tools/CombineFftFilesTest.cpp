@@ -1,11 +1,13 @@
 // The merge without its window: which children are queued and under which names, the log,
-// Start's refusals, failed copies, a second Start and closing half-way.
+// Start's refusals and their reasons, failed merges, a second Start and closing half-way.
 #include "CombineTestSupport.h"
 #include "platform/Exceptions.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/FullDisk.h"
 #include "tools/CombineFftFiles.h"
 
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -72,8 +74,12 @@ TEST(CombineFftFiles, TheWorkedExampleQueuesFiveCopiesAndLogsThemOverSixTicks)
         EXPECT_EQ(e.status, Status::Waiting);
     }
 
-    for (int tick = 0; tick < 6; ++tick)
+    // The output takes its name only with the finishing line.
+    for (int tick = 0; tick < 5; ++tick)
         m.merge.Timer1_Action();
+    EXPECT_FALSE(QFileInfo::exists(dir.Path("out.fft")));
+    EXPECT_EQ(m.merge.Timer1_Action(), CombineFftFiles::Tick::Finished);
+    EXPECT_EQ(FolderBytes(dir.Path("")).keys(), QStringList({"a.fft", "b.fft", "out.fft"}));
     EXPECT_EQ(m.log,
         "Copying TIMESTAMP.DAT from first file...  Done\n"
         "Copying 00530.000 from first file...  Done\n"
@@ -162,18 +168,34 @@ TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
         = WriteFftFile(dir.Path("notes.fft"), NamedChildren(kExampleNames + QStringList{"NOTES.DAT"}, 3));
     const QString shown = WriteFftFile(dir.Path("shown.fft"), NamedChildren({"TIMESTAMP.DAT"}, 4));
     const QString written = WriteFftFile(dir.Path("written.fft"), NamedChildren({"TIMESTAMP.DAT"}, 5));
+    Children wider = NamedChildren(kExampleNames, 6), coarser = wider, both = wider;
+    wider[1].second = TimestampHeader(200, 800);
+    coarser[1].second = TimestampHeader(50, 400);
+    both[1].second = TimestampHeader(50, 200);
+    const QString wide = WriteFftFile(dir.Path("wide.fft"), wider);
+    const QString coarse = WriteFftFile(dir.Path("coarse.fft"), coarser);
+    const QString other = WriteFftFile(dir.Path("other.fft"), both);
     const QString existing = dir.Path("existing.fft");
     WriteFile(existing, "an earlier file");
     QDir(dir.Path("")).mkdir("sub");
     ASSERT_TRUE(QFile::link(b, dir.Path("link.fft")));
 
-    const QString notCreated = CombineFftFiles::kNotCreatedMessage;
+    const QString notCreated = CombineFftFiles::kNotCreatedMessage + ": ";
     struct Case {
         const char* what;
         QString first, second, output;
         QString message;
     } cases[] = {
-        {"different numbers of children", a, notes, existing, notCreated},
+        {"different numbers of children", a, notes, existing, notCreated + "a.fft holds 4 files and notes.fft holds 5"},
+        {"different display widths", a, wide, existing,
+            notCreated + "the display widths differ, 400 in a.fft and 800 in wide.fft"},
+        {"different frequency widths", coarse, b, existing,
+            notCreated + "the frequency widths differ, 50 Hz in coarse.fft and 200 Hz in b.fft"},
+        {"both widths different", a, other, existing,
+            notCreated + "the display widths differ, 400 in a.fft and 200 in other.fft; "
+                         "the frequency widths differ, 200 Hz in a.fft and 50 Hz in other.fft"},
+        {"a folder that is not there", a, b, dir.Path("gone/out.fft"),
+            notCreated + "out.fft cannot be written: unable to open database file"},
         {"the first file under another spelling", a, b, dir.Path("sub/../a.fft"),
             "a.fft is one of the FFT files to be combined, please select another filename"},
         {"the second file through a link", a, b, dir.Path("link.fft"),
@@ -182,7 +204,7 @@ TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
             "This file is already open, please select another filename"},
         {"a running run's output", a, b, written,
             "written.fft is being written by a processing run, please select another filename"},
-        {"a folder", a, b, dir.Path("sub"), notCreated},
+        {"a folder", a, b, dir.Path("sub"), notCreated + "sub is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,7 +224,7 @@ TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
     CollectedMessages messages;
     Merge nothingChosen;
     EXPECT_FALSE(nothingChosen.merge.CombineFiles());
-    EXPECT_EQ(messages.texts, QStringList({notCreated}));
+    EXPECT_EQ(messages.texts, QStringList({notCreated + "the first FFT file is not open"}));
 }
 
 TEST(CombineFftFiles, ChoosingAFileThatIsNoFftFileDropsTheEarlierVolume)
@@ -227,57 +249,81 @@ TEST(CombineFftFiles, ChoosingAFileThatIsNoFftFileDropsTheEarlierVolume)
     EXPECT_FALSE(merge.StartReady());
 }
 
-TEST(CombineFftFiles, AFailedCopyLeavesNoPartOfItsChildAndTheRestGoesOn)
+// A merge that fails ends there: the earlier file keeps every byte, nothing is left beside
+// it, and the message gives the reason.
+TEST(CombineFftFiles, AFailedMergeLeavesTheEarlierFileWholeAndSaysWhy)
 {
-    ScratchDir dir;
-    const Children first{
-        {"TIMESTAMP.DAT", Pattern(40, 1)}, {"00530.000", Pattern(3 * 65536 + 5, 2)}, {"00540.000", Pattern(300, 3)}};
-    const Children second{
-        {"IQFILES.DAT", Pattern(20, 4)}, {"00530.000", Pattern(200, 5)}, {"00540.000", Pattern(300, 6)}};
-    Merge m;
-    m.Choose(WriteFftFile(dir.Path("a.fft"), first), WriteFftFile(dir.Path("b.fft"), second), dir.Path("out.fft"));
-    ASSERT_TRUE(m.merge.CombineFiles());
-    ASSERT_EQ(m.merge.Timer1_Action(), CombineFftFiles::Tick::Copied);
-    {
-        FileSizeLimit full(rlim_t(QFileInfo(dir.Path("out.fft")).size()) + 16384);
-        EXPECT_THROW(m.merge.Timer1_Action(), IOException);
+    fulldisk::Install();
+    struct Case {
+        const char* what;
+        std::function<void()> failNextTick;
+        QString message, log;
+    } cases[] = {
+        {"the disk fills during a copy", [] { fulldisk::Full() = true; },
+            "Could not write out.fft: database or disk is full",
+            "Copying TIMESTAMP.DAT from first file...  Done\n"
+            "Copying 00530.000 from first file...  Failed\n"
+            "Not finished, out.fft was left as it was\n"},
+        {"a run takes the output before the last copy", nullptr,
+            "Could not write out.fft: it is being written by a processing run",
+            "Copying TIMESTAMP.DAT from first file...  Done\n"
+            "Copying 00530.000 from first file...  Done\n"
+            "Copying 00530.000 from second file...  Done\n"
+            "Copying 00540.000 from first file...  Done\n"
+            "Copying 00540.000 from second file...  Done\n"
+            "Not finished, out.fft was left as it was\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kExampleNames, 1));
+        const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren(kExampleNames, 2));
+        WriteFftFile(dir.Path("out.fft"), NamedChildren({"TIMESTAMP.DAT", "00999.000"}, 3));
+        const auto before = FolderBytes(dir.Path(""));
+        QStringList running;
+        CollectedMessages messages;
+        Merge m;
+        m.merge.filesInUse = [&] { return CombineFftFiles::FilesInUse{{}, running}; };
+        m.Choose(a, b, dir.Path("out.fft"));
+        ASSERT_TRUE(m.merge.CombineFiles());
+        ASSERT_EQ(m.merge.Timer1_Action(), CombineFftFiles::Tick::Copied);
+        if (c.failNextTick)
+            c.failNextTick();
+        else
+            running << dir.Path("out.fft");
+        CombineFftFiles::Tick tick;
+        while ((tick = m.merge.Timer1_Action()) != CombineFftFiles::Tick::Failed)
+            ASSERT_NE(tick, CombineFftFiles::Tick::Idle);
+        fulldisk::Full() = false;
+        EXPECT_EQ(messages.texts, QStringList({c.message}));
+        EXPECT_EQ(m.log, c.log);
+        EXPECT_TRUE(m.merge.QueueEmpty());
+        EXPECT_EQ(FolderBytes(dir.Path("")), before);
     }
-    // Nothing of it on disk, nor in the container the merge goes on writing.
-    EXPECT_FALSE(VirtualVolume::Open(dir.Path("out.fft"))->Child("00530.000").Exists());
-    EXPECT_FALSE(m.merge.OutputVolume()->Child("00530.000").Exists());
-    m.RunOut();
-    EXPECT_EQ(m.log,
-        "Copying TIMESTAMP.DAT from first file...  Done\n"
-        "Copying 00530.000 from first file... "
-        "Copying 00530.000 from second file...  Done\n"
-        "Copying 00540.000 from first file...  Done\n"
-        "Copying 00540.000 from second file...  Done\n"
-        "Finished, please close this window\n");
-    EXPECT_EQ(m.merge.Entries()[1].status, Status::Failed);
-    EXPECT_EQ(m.merge.Entries()[2].status, Status::Done);
-    const Children out = ReadFftFile(dir.Path("out.fft"));
-    EXPECT_EQ(Names(out), QStringList({"TIMESTAMP.DAT", "00530.000_B", "00540.000", "00540.000_B"}));
-    EXPECT_EQ(BytesOf(out, "00540.000_B"), BytesOf(second, "00540.000"));
 }
 
-// Each copy is committed before its " Done": another opener sees exactly the copies logged,
-// and closing half-way keeps them and nothing more.
-TEST(CombineFftFiles, ClosingHalfWayKeepsTheCopiesLoggedAsDone)
+// Closing the window half-way: the earlier file at the output's name, or no file where
+// there was none, never a part of the merge that looks like a whole one.
+TEST(CombineFftFiles, ClosingHalfWayLeavesTheEarlierFileAsItWas)
 {
-    ScratchDir dir;
-    const Children first = NamedChildren(kExampleNames, 1), second = NamedChildren(kExampleNames, 2);
-    auto m = std::make_unique<Merge>();
-    m->Choose(WriteFftFile(dir.Path("a.fft"), first), WriteFftFile(dir.Path("b.fft"), second), dir.Path("out.fft"));
-    ASSERT_TRUE(m->merge.CombineFiles());
-    for (int tick = 1; tick <= 3; ++tick) {
-        m->merge.Timer1_Action();
-        EXPECT_EQ(VirtualVolume::Open(dir.Path("out.fft"))->Count(), tick);
-        EXPECT_EQ(m->log.count(" Done\n"), tick);
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "an earlier file" : "no earlier file");
+        ScratchDir dir;
+        const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kExampleNames, 1));
+        const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren(kExampleNames, 2));
+        if (earlier)
+            WriteFftFile(dir.Path("out.fft"), NamedChildren({"TIMESTAMP.DAT", "00999.000"}, 3));
+        const auto before = FolderBytes(dir.Path(""));
+        auto m = std::make_unique<Merge>();
+        m->Choose(a, b, dir.Path("out.fft"));
+        ASSERT_TRUE(m->merge.CombineFiles());
+        for (int tick = 1; tick <= 3; ++tick) {
+            EXPECT_EQ(m->merge.Timer1_Action(), CombineFftFiles::Tick::Copied);
+            EXPECT_EQ(FolderBytes(dir.Path("")).value("out.fft"), before.value("out.fft"));
+        }
+        m.reset();
+        EXPECT_EQ(FolderBytes(dir.Path("")), before);
     }
-    m.reset();
-    const Children out = ReadFftFile(dir.Path("out.fft"));
-    EXPECT_EQ(Names(out), QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B"}));
-    EXPECT_EQ(BytesOf(out, "00530.000_B"), BytesOf(second, "00530.000"));
 }
 
 TEST(CombineFftFiles, ASecondStartGoesBehindTheWaitingCopies)

@@ -63,11 +63,13 @@ TEST(CombineProbe, MergesAndReportsEveryEntry)
     EXPECT_TRUE(all.json["log"].toString().endsWith("from second file...  Done\nFinished, please close this window\n"));
     EXPECT_EQ(ReadFftFile(dir.Path("out.fft")).size(), 5u);
 
+    // Closed before the end: the earlier file at that name stays as it was.
+    WriteFile(dir.Path("part.fft"), "keep me");
     const ProbeRun some = RunProbe({"--ticks", "3", "-o", dir.Path("part.fft"), a, b});
     EXPECT_EQ(some.exitCode, 0);
     EXPECT_EQ(Statuses(some.json), QStringList({"done", "done", "done", "waiting", "waiting"}));
     EXPECT_FALSE(some.json["finished"].toBool());
-    EXPECT_EQ(ReadFftFile(dir.Path("part.fft")).size(), 3u);
+    EXPECT_EQ(FileBytes(dir.Path("part.fft")), QByteArray("keep me"));
 }
 
 TEST(CombineProbe, ExitsWithTwoWhenNothingWasMerged)
@@ -87,8 +89,8 @@ TEST(CombineProbe, ExitsWithTwoWhenNothingWasMerged)
     } cases[] = {
         {{"-o", dir.Path("out.fft"), a, dir.Path("missing.fft")}, "", "missing.fft does not exist"},
         {{"-o", dir.Path("out.fft"), dir.Path("text.fft"), a}, "Not a valid FFT file", "Not a valid FFT file"},
-        {{"-o", dir.Path("out.fft"), a, more}, CombineFftFiles::kNotCreatedMessage,
-            CombineFftFiles::kNotCreatedMessage},
+        {{"-o", dir.Path("out.fft"), a, more}, CombineFftFiles::kNotCreatedMessage + ": a.fft holds 4 files and more.fft holds 5",
+            "more.fft holds 5"},
         {{"-o", dir.Path("out.fft"), unlisted, a}, "", "malformed"},
         {{"-o", a, a, a}, "a.fft is one of the FFT files to be combined, please select another filename", "a.fft is"},
         {{"-o", dir.Path("out.fft"), a}, "", "two FFT files are needed"},
@@ -111,13 +113,16 @@ TEST(CombineProbe, ExitsWithOneWhenACopyFailed)
     const QString a
         = WriteFftFile(dir.Path("a.fft"), {{"TIMESTAMP.DAT", Pattern(40)}, {"00530.000", Pattern(4 << 20, 1)}});
     const QString b = WriteFftFile(dir.Path("b.fft"), {{"IQFILES.DAT", Pattern(40)}, {"00530.000", Pattern(100, 2)}});
+    WriteFile(dir.Path("out.fft"), "keep me");
+    const auto before = FolderBytes(dir.Path(""));
     const ProbeRun r = RunProbe({"-o", dir.Path("out.fft"), a, b}, "trap '' XFSZ; ulimit -f 1024;");
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_EQ(Statuses(r.json), QStringList({"done", "failed", "done"}));
-    EXPECT_TRUE(r.json["finished"].toBool());
-    const Children out = ReadFftFile(dir.Path("out.fft"));
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[1].first, "00530.000_B");
+    EXPECT_EQ(Statuses(r.json), QStringList({"done", "failed", "skipped"}));
+    EXPECT_FALSE(r.json["finished"].toBool());
+    const QJsonArray messages = r.json["messages"].toArray();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].toString().startsWith("Could not write out.fft: ")) << r.err.toStdString();
+    EXPECT_EQ(FolderBytes(dir.Path("")), before);
 }
 
 } // namespace

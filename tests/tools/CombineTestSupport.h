@@ -26,12 +26,25 @@ inline QString WriteFftFile(const QString& path, const Children& children)
     return path;
 }
 
-// name -> bytes, for children named only: distinct bytes per name and file.
+// The head of a "TIMESTAMP.DAT": frequency width and display width, big-endian.
+inline QByteArray TimestampHeader(uint32_t freqWidth, uint32_t displayWidth)
+{
+    QByteArray bytes;
+    for (uint32_t value : {freqWidth, displayWidth})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((value >> shift) & 0xff));
+    return bytes;
+}
+
+// name -> bytes, for children named only: distinct bytes per name and file. Every
+// "TIMESTAMP.DAT" heads them with the same widths, as files that may be merged.
 inline Children NamedChildren(const QStringList& names, int seed)
 {
     Children children;
-    for (const QString& name : names)
-        children.emplace_back(name, Pattern(100 + name.size() * 37 + seed, seed * 7 + int(name.size())));
+    for (const QString& name : names) {
+        const QByteArray bytes = Pattern(100 + name.size() * 37 + seed, seed * 7 + int(name.size()));
+        children.emplace_back(name, name == "TIMESTAMP.DAT" ? TimestampHeader(200, 400) + bytes : bytes);
+    }
     return children;
 }
 

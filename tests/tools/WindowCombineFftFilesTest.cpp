@@ -1,9 +1,11 @@
 // The combine window: its layout, its single instance from the File menu, the choosing
-// buttons and the Start rule, and the files the main window holds.
+// buttons and the Start rule, the files the main window holds, a failed merge and closing
+// half-way.
 #include "tools/WindowCombineFftFiles.h"
 #include "CombineTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/FullDisk.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -142,7 +144,7 @@ TEST(WindowCombineFftFiles, ChoicesFillTheLabelsAndEnableStartOnceAllThreeAreHel
     {
         CollectedMessages messages;
         window->PushButton3_Action();
-        EXPECT_EQ(messages.texts, QStringList({CombineFftFiles::kNotCreatedMessage}));
+        EXPECT_EQ(messages.texts, QStringList({CombineFftFiles::kNotCreatedMessage + ": the first FFT file is not open"}));
     }
     files << a;
     window->PushButton1_Action();
@@ -204,14 +206,16 @@ TEST(WindowCombineFftFiles, StartRefusesTheMainWindowsFilesAndLeavesThemAlone)
     CloseCombineWindow();
 }
 
-// On the window's own timer a failed copy goes to the error report; the timer goes on with
-// the next copies.
-TEST(WindowCombineFftFiles, AFailedCopyIsReportedAndTheLaterCopiesAreStillMade)
+// On the window's own timer a failed copy is a message, not the error report: the merge
+// ends there and the earlier output keeps its bytes.
+TEST(WindowCombineFftFiles, AFailedCopyEndsTheMergeWithItsReason)
 {
+    fulldisk::Install();
     ScratchDir dir;
-    const QString a
-        = WriteFftFile(dir.Path("a.fft"), {{"TIMESTAMP.DAT", Pattern(40)}, {"00530.000", Pattern(200000, 1)}});
-    const QString b = WriteFftFile(dir.Path("b.fft"), {{"IQFILES.DAT", Pattern(40)}, {"00530.000", Pattern(300, 2)}});
+    const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren({"TIMESTAMP.DAT", "00530.000", "00540.000"}, 1));
+    const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren({"IQFILES.DAT", "00530.000", "00540.000"}, 2));
+    WriteFile(dir.Path("out.fft"), "an earlier file");
+    const auto before = FolderBytes(dir.Path(""));
     QStringList files{a, b}, outputs{dir.Path("out.fft")};
     WindowCombineFftFiles* window = OpenFromMenu(&files, &outputs);
     window->PushButton1_Action();
@@ -227,24 +231,41 @@ TEST(WindowCombineFftFiles, AFailedCopyIsReportedAndTheLaterCopiesAreStillMade)
         reports << report;
         return CrashChoice::Continue;
     };
-    {
-        FileSizeLimit full(rlim_t(QFileInfo(dir.Path("out.fft")).size()) + 16384);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 5000));
-    }
-    const bool finished = QTest::qWaitFor(
-        [&] { return window->TextArea1()->toPlainText().endsWith("Finished, please close this window\n"); }, 5000);
+    CollectedMessages messages;
+    fulldisk::Full() = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, 5000));
+    fulldisk::Full() = false;
+    QTest::qWait(300); // ticks with nothing left to do
     app->showCrashDialog = saved;
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(messages.texts, QStringList({"Could not write out.fft: database or disk is full"}));
     EXPECT_EQ(window->TextArea1()->toPlainText(),
         "Copying TIMESTAMP.DAT from first file...  Done\n"
-        "Copying 00530.000 from first file... "
-        "Copying 00530.000 from second file...  Done\n"
-        "Finished, please close this window\n");
+        "Copying 00530.000 from first file...  Failed\n"
+        "Not finished, out.fft was left as it was\n");
+    EXPECT_EQ(FolderBytes(dir.Path("")), before);
     CloseCombineWindow();
-    const Children out = ReadFftFile(dir.Path("out.fft"));
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[1].first, "00530.000_B");
+}
+
+// Closing the window before the finishing line drops the new file; the earlier one stays.
+TEST(WindowCombineFftFiles, ClosingHalfWayLeavesTheEarlierOutput)
+{
+    ScratchDir dir;
+    const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren({"TIMESTAMP.DAT", "00530.000"}, 1));
+    const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren({"TIMESTAMP.DAT", "00530.000"}, 2));
+    WriteFftFile(dir.Path("out.fft"), NamedChildren({"TIMESTAMP.DAT", "00999.000"}, 3));
+    const auto before = FolderBytes(dir.Path(""));
+    QStringList files{a, b}, outputs{dir.Path("out.fft")};
+    WindowCombineFftFiles* window = OpenFromMenu(&files, &outputs);
+    window->PushButton1_Action();
+    window->PushButton2_Action();
+    window->PushButton4_Action();
+    window->PushButton3_Action();
+    window->Timer1_Action();
+    window->Timer1_Action();
+    EXPECT_EQ(window->TextArea1()->toPlainText().count(" Done\n"), 2);
+    CloseCombineWindow();
+    EXPECT_EQ(FolderBytes(dir.Path("")), before);
 }
 
 } // namespace
