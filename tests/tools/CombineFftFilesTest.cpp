@@ -7,6 +7,7 @@
 #include "tools/CombineFftFiles.h"
 
 #include <QFile>
+#include <sqlite3.h>
 #include <functional>
 
 namespace {
@@ -324,6 +325,46 @@ TEST(CombineFftFiles, ClosingHalfWayLeavesTheEarlierFileAsItWas)
         m.reset();
         EXPECT_EQ(FolderBytes(dir.Path("")), before);
     }
+}
+
+// A killed writer of the earlier file left its journal beside it: the new file taking that
+// name must not have the earlier file's pages rolled into it when it is next opened.
+TEST(CombineFftFiles, AJournalLeftByTheEarlierFileIsNotRolledIntoTheNewOne)
+{
+    ScratchDir dir;
+    const Children first = NamedChildren(kExampleNames, 1), second = NamedChildren(kExampleNames, 2);
+    const QString a = WriteFftFile(dir.Path("a.fft"), first), b = WriteFftFile(dir.Path("b.fft"), second);
+    const QString out = WriteFftFile(dir.Path("out.fft"), {{"TIMESTAMP.DAT", Pattern(400000, 3)}});
+    {
+        // A transaction too large for its cache syncs its journal; that journal is kept as a
+        // killed process would leave it.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(out).constData(), &db), SQLITE_OK);
+        QStringList tables;
+        sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db, "SELECT name FROM sqlite_master WHERE type = 'table'",
+            [](void* list, int, char** values, char**) {
+                *static_cast<QStringList*>(list) << QString::fromUtf8(values[0]);
+                return 0;
+            },
+            &tables, nullptr);
+        for (const QString& table : tables)
+            sqlite3_exec(db, ("DELETE FROM " + table).toUtf8().constData(), nullptr, nullptr, nullptr);
+        const QByteArray journal = FileBytes(out + "-journal");
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_GT(journal.size(), 16384);
+        WriteFile(out + "-journal", journal);
+    }
+    Merge m;
+    m.Choose(a, b, out);
+    ASSERT_TRUE(m.merge.CombineFiles());
+    m.RunOut();
+    ASSERT_TRUE(m.log.endsWith("Finished, please close this window\n"));
+    const Children combined = ReadFftFile(out);
+    EXPECT_EQ(Names(combined), QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"}));
+    EXPECT_EQ(BytesOf(combined, "00540.000_B"), BytesOf(second, "00540.000"));
 }
 
 TEST(CombineFftFiles, ASecondStartGoesBehindTheWaitingCopies)
