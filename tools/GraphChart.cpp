@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -25,7 +26,13 @@ QFont AxisFont()
     return font;
 }
 
-// Null when the series is empty; nothing is added for a line without a time.
+// Line k of these levels has a point on the chart.
+bool Plotted(const GraphSeries& s, const std::vector<double>&, size_t k)
+{
+    return k < s.times.size() && s.times[k];
+}
+
+// Null when the series is empty.
 QScatterSeries* NewSeries(const GraphSeries& s, const std::vector<double>& levels, const QColor& colour)
 {
     if (levels.empty())
@@ -38,8 +45,8 @@ QScatterSeries* NewSeries(const GraphSeries& s, const std::vector<double>& level
     series->setPen(Qt::NoPen);
     QList<QPointF> points;
     points.reserve(qsizetype(levels.size()));
-    for (size_t k = 0; k < levels.size() && k < s.times.size(); ++k)
-        if (s.times[k])
+    for (size_t k = 0; k < levels.size(); ++k)
+        if (Plotted(s, levels, k))
             points.append(QPointF(double(*s.times[k]), levels[k]));
     series->replace(points);
     return series;
@@ -50,8 +57,8 @@ std::pair<double, double> LevelRange(const GraphSeries& s)
 {
     double low = INFINITY, high = -INFINITY;
     for (const auto* levels : {&s.signal, &s.noise})
-        for (size_t k = 0; k < levels->size() && k < s.times.size(); ++k)
-            if (s.times[k]) {
+        for (size_t k = 0; k < levels->size(); ++k)
+            if (Plotted(s, *levels, k)) {
                 low = std::min(low, (*levels)[k]);
                 high = std::max(high, (*levels)[k]);
             }
@@ -62,14 +69,20 @@ std::pair<double, double> LevelRange(const GraphSeries& s)
     return {low, high};
 }
 
+struct LevelStep {
+    double step;
+    int decimals;  // as many as the step has, so neighbouring ticks never read the same
+};
+
 // 1, 2 or 5 times a power of ten, at least the given step.
-double RoundStep(double atLeast)
+LevelStep RoundStep(double atLeast)
 {
-    const double decade = std::pow(10.0, std::floor(std::log10(atLeast)));
+    const int exponent = int(std::floor(std::log10(atLeast)));
+    const double decade = std::pow(10.0, exponent);
     for (const double m : {1.0, 2.0, 5.0})
         if (m * decade >= atLeast)
-            return m * decade;
-    return 10 * decade;
+            return {m * decade, std::max(0, -exponent)};
+    return {10 * decade, std::max(0, -exponent - 1)};
 }
 
 QCategoryAxis* NewTimeAxis(const GraphSeries& s)
@@ -103,23 +116,31 @@ QValueAxis* NewLevelAxis(const GraphSeries& s)
     axis->setLinePenColor(Qt::black);
     axis->setGridLineColor(kGridColour);
     // Ticks at round levels inside the range, which follows the data with no margin.
-    const double step = RoundStep((high - low) / 6);
+    const auto [step, decimals] = RoundStep((high - low) / 6);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(std::ceil(low / step) * step);
     axis->setTickInterval(step);
-    axis->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"));
     return axis;
 }
 
-} // namespace
+// The chart laid out at one size, ready to be painted.
+class LaidOutChart {
+public:
+    LaidOutChart(const GraphSeries& series, QSize size);
+    QImage Paint();
+    std::vector<GraphLabel> LevelLabels() const;
 
-QImage RenderGraph(const GraphSeries& series, QSize size)
+private:
+    QSize size_;
+    QGraphicsScene scene_;
+    QRectF plotArea_;
+};
+
+LaidOutChart::LaidOutChart(const GraphSeries& series, QSize size) : size_(size)
 {
-    if (size.width() < 1 || size.height() < 1)
-        return {};
-    QGraphicsScene scene;
     auto* chart = new QChart;  // the scene owns it
-    scene.addItem(chart);
+    scene_.addItem(chart);
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
     chart->setMargins({0, 0, 0, 0});
@@ -139,21 +160,60 @@ QImage RenderGraph(const GraphSeries& series, QSize size)
         s->attachAxis(y);
     }
     // A canvas too small for the margins gets a plot area of no size, never a negative one.
-    const QRectF plotArea(60, 30, std::max(0, size.width() - 120), std::max(0, size.height() - 80));
-    chart->setPlotArea(plotArea);
+    plotArea_ = QRectF(60, 30, std::max(0, size.width() - 120), std::max(0, size.height() - 80));
+    chart->setPlotArea(plotArea_);
     // Lay the axes out now: the chart would otherwise wait for the event loop.
     chart->layout()->activate();
+}
 
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+QImage LaidOutChart::Paint()
+{
+    const QRectF all(0, 0, size_.width(), size_.height());
+    QImage picture(size_, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    scene.render(&painter, QRectF(0, 0, size.width(), size.height()), QRectF(0, 0, size.width(), size.height()));
+    scene_.render(&painter, all, all);
     // The plot area's border, drawn here: the chart's own plot-area frame does not follow an
     // area that is set by hand.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(kGridColour);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(plotArea);
+    painter.drawRect(plotArea_);
     return picture;
+}
+
+std::vector<GraphLabel> LaidOutChart::LevelLabels() const
+{
+    // The chart's texts left of the plot area, but for the axis title, which stands turned,
+    // and the chart's empty title.
+    std::vector<GraphLabel> labels;
+    for (const QGraphicsItem* item : scene_.items(Qt::AscendingOrder)) {
+        const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible() || text->rotation() != 0 || text->toPlainText().isEmpty())
+            continue;
+        const QRectF box = text->sceneBoundingRect();
+        if (box.right() <= plotArea_.left())
+            labels.push_back({text->toPlainText(), box});
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](const GraphLabel& a, const GraphLabel& b) { return a.box.top() < b.box.top(); });
+    return labels;
+}
+
+} // namespace
+
+QImage RenderGraph(const GraphSeries& series, QSize size)
+{
+    if (size.width() < 1 || size.height() < 1)
+        return {};
+    return LaidOutChart(series, size).Paint();
+}
+
+GraphLabels GraphAxisLabels(const GraphSeries& series, QSize size)
+{
+    if (size.width() < 1 || size.height() < 1)
+        return {};
+    const LaidOutChart chart(series, size);
+    return {chart.LevelLabels()};
 }

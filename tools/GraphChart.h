@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,3 +18,16 @@ struct GraphSeries {
 
 // The chart at exactly this size; a null picture for a size with no pixels.
 QImage RenderGraph(const GraphSeries& series, QSize size);
+
+// A text on one of the chart's axes, and where it stands in the picture.
+struct GraphLabel {
+    QString text;
+    QRectF box;
+};
+
+struct GraphLabels {
+    std::vector<GraphLabel> level;  // top to bottom, as the chart lays them out
+};
+
+// The axis texts of RenderGraph's chart at this size.
+GraphLabels GraphAxisLabels(const GraphSeries& series, QSize size);

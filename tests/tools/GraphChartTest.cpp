@@ -1,0 +1,58 @@
+// The graph's chart: what its axes read and which lines it plots, at the sizes a user sees.
+#include "tools/GraphChart.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int64_t kStart = 1700000000;  // 2023-11-14 22:13:20 UTC
+const QSize kFirstSize(962, 527);       // the canvas at the window's first size
+
+std::vector<std::optional<int64_t>> Times(size_t lines, int64_t every)
+{
+    std::vector<std::optional<int64_t>> times;
+    for (size_t k = 0; k < lines; ++k)
+        times.push_back(kStart + int64_t(k) * every);
+    return times;
+}
+
+// Levels from low to high in equal steps.
+std::vector<double> Ramp(size_t lines, double low, double high)
+{
+    std::vector<double> levels;
+    for (size_t k = 0; k < lines; ++k)
+        levels.push_back(low + (high - low) * double(k) / double(lines - 1));
+    return levels;
+}
+
+std::vector<double> LevelValues(const GraphLabels& labels)
+{
+    std::vector<double> values;
+    for (const GraphLabel& l : labels.level) {
+        bool ok = false;
+        values.push_back(l.text.toDouble(&ok));
+        EXPECT_TRUE(ok) << "not a whole number: " << l.text.toStdString();
+    }
+    return values;
+}
+
+TEST(GraphChart, LevelLabelsAreDistinctWhateverTheSpan)
+{
+    const auto times = Times(50, 60);
+    const std::vector<double> none;
+    const struct {
+        double low, high;
+    } spans[] = {{-54.25, -54.2}, {-54.2109375, -54.203125}, {-54.3, -54}, {-60, -55}, {-130, -20}, {-0.02, 0.03}};
+    for (const auto& span : spans) {
+        const std::vector<double> signal = Ramp(50, span.low, span.high);
+        const std::vector<double> values = LevelValues(GraphAxisLabels({times, signal, none}, kFirstSize));
+        ASSERT_GE(values.size(), 2u) << span.low << " to " << span.high;
+        // Top to bottom, every tick a level of its own, inside the levels' range.
+        for (size_t k = 1; k < values.size(); ++k)
+            EXPECT_LT(values[k], values[k - 1]) << span.low << " to " << span.high;
+        EXPECT_GE(values.back(), span.low - 1e-9);
+        EXPECT_LE(values.front(), span.high + 1e-9);
+    }
+}
+
+} // namespace
