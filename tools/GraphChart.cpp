@@ -27,9 +27,9 @@ QFont AxisFont()
 }
 
 // Line k of these levels has a point on the chart.
-bool Plotted(const GraphSeries& s, const std::vector<double>&, size_t k)
+bool Plotted(const GraphSeries& s, const std::vector<double>& levels, size_t k)
 {
-    return k < s.times.size() && s.times[k];
+    return k < s.times.size() && s.times[k] && levels[k] != kGapLineLevel;
 }
 
 // Null when the series is empty.

@@ -55,4 +55,34 @@ TEST(GraphChart, LevelLabelsAreDistinctWhateverTheSpan)
     }
 }
 
+TEST(GraphChart, GapLinesAndLinesWithoutTimeAreLeftOff)
+{
+    auto times = Times(40, 60);
+    std::vector<double> signal = Ramp(40, -54.5, -54);
+    std::vector<double> noise(40, -120);
+    for (size_t k : {0, 17, 39}) {
+        signal[k] = kGapLineLevel;
+        noise[k] = kGapLineLevel;
+    }
+    signal[5] = -300;  // a level with no time
+    times[5].reset();
+    const std::vector<double> none;
+    // The signal alone: the axis spans its real levels, not the gap lines' -256.
+    const std::vector<double> values = LevelValues(GraphAxisLabels({times, signal, none}, kFirstSize));
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_GE(values.back(), -54.5);
+    // Noise beside it: the axis reaches down to the noise and no further.
+    const std::vector<double> both = LevelValues(GraphAxisLabels({times, signal, noise}, kFirstSize));
+    ASSERT_GE(both.size(), 2u);
+    EXPECT_GE(both.back(), -120);
+
+    // Nothing but gap lines: no point in the plot area, and the chart is still drawn.
+    const std::vector<double> gaps(40, kGapLineLevel);
+    const QImage chart = RenderGraph({times, gaps, none}, kFirstSize);
+    ASSERT_EQ(chart.size(), kFirstSize);
+    for (int y = 30; y < chart.height() - 50; ++y)
+        for (int x = 60; x < chart.width() - 60; ++x)
+            ASSERT_NE(chart.pixel(x, y) & 0xFFFFFF, 0xFF9933u) << x << "," << y;
+}
+
 } // namespace
