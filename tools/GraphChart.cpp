@@ -3,12 +3,14 @@
 #include "tools/UtcTimeAxis.h"
 
 #include <QCategoryAxis>
+#include <QFontMetricsF>
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QTextDocument>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -85,20 +87,69 @@ LevelStep RoundStep(double atLeast)
     return {10 * decade, std::max(0, -exponent - 1)};
 }
 
-QCategoryAxis* NewTimeAxis(const GraphSeries& s)
+// The time labels stand this far below the plot area, under the axis's tick marks.
+constexpr double kTimeLabelsTop = 7;
+
+// The time axis's ticks, labels and title at a plot area and picture size. Every label is
+// whole: the step is chosen from the width of the widest label, so that neighbours keep at
+// least two digits' width apart; a label that the picture's edge would cut is left out.
+struct TimeLabels {
+    UtcTimeAxis axis;
+    std::vector<GraphLabel> labels;
+    GraphLabel title;
+};
+
+TimeLabels LayOutTimeLabels(const GraphSeries& s, const QRectF& plot, QSize picture)
 {
-    const UtcTimeAxis time = MakeUtcTimeAxis(s.times);
+    const QFontMetricsF metrics(AxisFont());
+    const auto sizeOf = [&](const QString& text) { return metrics.size(0, text); };
+    const double gap = 2 * metrics.horizontalAdvance(u'0');
+
+    TimeLabels out{MakeUtcTimeAxis(s.times, INFINITY), {}, {}};  // the range alone
+    const double span = double(out.axis.high - out.axis.low);
+    double widest = std::max(sizeOf(UtcAxisLabel(out.axis.low)).width(), sizeOf(UtcAxisLabel(out.axis.high)).width());
+    // Digits need not all be as wide: the labels of the step found are measured again.
+    for (int pass = 0; pass < 3; ++pass) {
+        out.axis = MakeUtcTimeAxis(s.times, plot.width() > 0 ? (widest + gap) * span / plot.width() : INFINITY);
+        double measured = 0;
+        for (const UtcTick& tick : out.axis.ticks)
+            measured = std::max(measured, sizeOf(tick.label).width());
+        if (measured <= widest)
+            break;
+        widest = measured;
+    }
+
+    const double top = plot.bottom() + kTimeLabelsTop;
+    double right = -INFINITY;
+    for (const UtcTick& tick : out.axis.ticks) {
+        const QSizeF size = sizeOf(tick.label);
+        const double x = plot.left() + double(tick.value - out.axis.low) / span * plot.width();
+        const QRectF box(x - size.width() / 2, top, size.width(), size.height());
+        if (box.left() < 0 || box.right() > picture.width() || box.left() < right + gap)
+            continue;
+        out.labels.push_back({tick.label, box});
+        right = box.right();
+    }
+    const QString title = QStringLiteral("UTC");
+    const QSizeF titleSize = sizeOf(title);
+    out.title = {title, QRectF(plot.center().x() - titleSize.width() / 2, top + sizeOf(UtcAxisLabel(0)).height(),
+                               titleSize.width(), titleSize.height())};
+    return out;
+}
+
+// The chart's time axis draws the line and tick marks; the graph draws its labels and title,
+// as the chart's own cut a label to its share of the axis's width ("11/14/20...").
+QCategoryAxis* NewTimeAxis(const UtcTimeAxis& time)
+{
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setRange(double(time.low), double(time.high));
     for (const UtcTick& tick : time.ticks)
-        axis->append(QString(tick.label).replace(u'\n', QStringLiteral("<br>")), double(tick.value));
-    axis->setTitleText(QStringLiteral("UTC"));
-    axis->setTitleFont(AxisFont());
-    axis->setLabelsFont(AxisFont());
+        axis->append(tick.label, double(tick.value));
+    axis->setLabelsVisible(false);
+    axis->setTitleVisible(false);
     axis->setGridLineVisible(false);
     axis->setLinePenColor(Qt::black);
-    axis->setLabelsColor(Qt::black);
     return axis;
 }
 
@@ -130,11 +181,13 @@ public:
     LaidOutChart(const GraphSeries& series, QSize size);
     QImage Paint();
     std::vector<GraphLabel> LevelLabels() const;
+    const TimeLabels& Times() const { return time_; }
 
 private:
     QSize size_;
     QGraphicsScene scene_;
     QRectF plotArea_;
+    TimeLabels time_;
 };
 
 LaidOutChart::LaidOutChart(const GraphSeries& series, QSize size) : size_(size)
@@ -145,8 +198,11 @@ LaidOutChart::LaidOutChart(const GraphSeries& series, QSize size) : size_(size)
     chart->setBackgroundVisible(false);
     chart->setMargins({0, 0, 0, 0});
     chart->setGeometry(0, 0, size.width(), size.height());
+    // A canvas too small for the margins gets a plot area of no size, never a negative one.
+    plotArea_ = QRectF(60, 30, std::max(0, size.width() - 120), std::max(0, size.height() - 80));
+    time_ = LayOutTimeLabels(series, plotArea_, size);
 
-    QCategoryAxis* x = NewTimeAxis(series);
+    QCategoryAxis* x = NewTimeAxis(time_.axis);
     QValueAxis* y = NewLevelAxis(series);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -159,11 +215,14 @@ LaidOutChart::LaidOutChart(const GraphSeries& series, QSize size) : size_(size)
         s->attachAxis(x);
         s->attachAxis(y);
     }
-    // A canvas too small for the margins gets a plot area of no size, never a negative one.
-    plotArea_ = QRectF(60, 30, std::max(0, size.width() - 120), std::max(0, size.height() - 80));
     chart->setPlotArea(plotArea_);
     // Lay the axes out now: the chart would otherwise wait for the event loop.
     chart->layout()->activate();
+    // The lowest level's label can reach down beside the first time label.
+    const std::vector<GraphLabel> levels = LevelLabels();
+    std::erase_if(time_.labels, [&](const GraphLabel& label) {
+        return std::any_of(levels.begin(), levels.end(), [&](const GraphLabel& l) { return l.box.intersects(label.box); });
+    });
 }
 
 QImage LaidOutChart::Paint()
@@ -180,6 +239,13 @@ QImage LaidOutChart::Paint()
     painter.setPen(kGridColour);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plotArea_);
+
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(AxisFont());
+    painter.setPen(Qt::black);
+    for (const GraphLabel& label : time_.labels)
+        painter.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
+    painter.drawText(time_.title.box, Qt::AlignHCenter | Qt::AlignTop, time_.title.text);
     return picture;
 }
 
@@ -192,7 +258,9 @@ std::vector<GraphLabel> LaidOutChart::LevelLabels() const
         const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
         if (!text || !text->isVisible() || text->rotation() != 0 || text->toPlainText().isEmpty())
             continue;
-        const QRectF box = text->sceneBoundingRect();
+        // Where the text itself stands, inside the document's margin.
+        const qreal margin = text->document()->documentMargin();
+        const QRectF box = text->sceneBoundingRect().adjusted(margin, margin, -margin, -margin);
         if (box.right() <= plotArea_.left())
             labels.push_back({text->toPlainText(), box});
     }
@@ -215,5 +283,5 @@ GraphLabels GraphAxisLabels(const GraphSeries& series, QSize size)
     if (size.width() < 1 || size.height() < 1)
         return {};
     const LaidOutChart chart(series, size);
-    return {chart.LevelLabels()};
+    return {AxisFont(), chart.LevelLabels(), chart.Times().labels, chart.Times().title, chart.Times().axis};
 }

@@ -2,6 +2,9 @@
 // by Qt Charts off screen into a picture of the canvas's size.
 #pragma once
 
+#include "tools/UtcTimeAxis.h"
+
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QSize>
@@ -30,7 +33,11 @@ struct GraphLabel {
 };
 
 struct GraphLabels {
+    QFont font;                     // of every axis text
     std::vector<GraphLabel> level;  // top to bottom, as the chart lays them out
+    std::vector<GraphLabel> time;   // left to right: a date and a time of day each
+    GraphLabel timeTitle;
+    UtcTimeAxis timeAxis;           // the range and the ticks the labels stand at
 };
 
 // The axis texts of RenderGraph's chart at this size.

@@ -24,16 +24,19 @@ int64_t TickCount(int64_t low, int64_t high, int64_t step)
     return FloorDiv(high, step) - (FloorDiv(low - 1, step) + 1) + 1;
 }
 
-int64_t StepFor(int64_t low, int64_t high)
+// 0 when no round step is long enough.
+int64_t StepFor(int64_t low, int64_t high, double minStep)
 {
+    const auto fits = [&](int64_t step) { return double(step) >= minStep && TickCount(low, high, step) <= kMaxTicks; };
     for (const int64_t step : kSteps)
-        if (TickCount(low, high, step) <= kMaxTicks)
+        if (fits(step))
             return step;
-    // 2, 5, 10, 20, 50, 100, ... days
-    for (int64_t decade = 1;; decade *= 10)
+    // 2, 5, 10, 20, 50, 100, ... days, up to far beyond any range of UInt32 seconds
+    for (int64_t decade = 1; decade <= 10'000'000'000; decade *= 10)
         for (const int64_t m : {2, 5, 10})
-            if (TickCount(low, high, m * decade * kDay) <= kMaxTicks)
+            if (fits(m * decade * kDay))
                 return m * decade * kDay;
+    return 0;
 }
 
 } // namespace
@@ -46,7 +49,7 @@ QString UtcAxisLabel(int64_t unixSeconds)
            + two(d.Hour()) + u':' + two(d.Minute()) + u':' + two(d.Second());
 }
 
-UtcTimeAxis MakeUtcTimeAxis(const std::vector<std::optional<int64_t>>& times)
+UtcTimeAxis MakeUtcTimeAxis(const std::vector<std::optional<int64_t>>& times, double minStep)
 {
     UtcTimeAxis axis;
     int64_t low = std::numeric_limits<int64_t>::max();
@@ -61,7 +64,10 @@ UtcTimeAxis MakeUtcTimeAxis(const std::vector<std::optional<int64_t>>& times)
         return axis;
     axis.low = low;
     axis.high = high > low ? high : low + 1;
-    const int64_t step = StepFor(axis.low, axis.high);
+    const int64_t step = StepFor(axis.low, axis.high, minStep);
+    if (step == 0)
+        return axis;
+    axis.step = step;
     for (int64_t v = (FloorDiv(axis.low - 1, step) + 1) * step; v <= axis.high; v += step)
         axis.ticks.push_back({v, UtcAxisLabel(v)});
     return axis;

@@ -13,6 +13,7 @@
 #include "mainwindow/ChannelFileNames.h"
 #include "mainwindow/MainWindow.h"
 #include "tools/GraphCanvas.h"
+#include "tools/GraphChart.h"
 #include "tools/UtcTimeAxis.h"
 #include "tools/WindowGraph.h"
 
@@ -121,7 +122,8 @@ QJsonObject Report(const WindowGraph& graph, const App& app)
     o["times"] = times;
     o["signal_db"] = Levels(s.graphdB);
     o["noise_db"] = Levels(s.noisedB);
-    const UtcTimeAxis axis = MakeUtcTimeAxis(s.graphTimestamps);
+    // The time axis as MakeGraph draws it at the canvas's size.
+    const UtcTimeAxis axis = GraphAxisLabels({s.graphTimestamps, s.graphdB, s.noisedB}, graph.Canvas1()->size()).timeAxis;
     o["x_range"] = QJsonArray{double(axis.low), double(axis.high)};
     QJsonArray ticks;
     for (const UtcTick& tick : axis.ticks)

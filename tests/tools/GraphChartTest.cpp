@@ -1,6 +1,8 @@
 // The graph's chart: what its axes read and which lines it plots, at the sizes a user sees.
 #include "tools/GraphChart.h"
 
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,72 @@ TEST(GraphChart, GapLinesAndLinesWithoutTimeAreLeftOff)
     for (int y = 30; y < chart.height() - 50; ++y)
         for (int x = 60; x < chart.width() - 60; ++x)
             ASSERT_NE(chart.pixel(x, y) & 0xFFFFFF, 0xFF9933u) << x << "," << y;
+}
+
+TEST(GraphChart, TimeLabelsAreWholeAndApartAtEverySize)
+{
+    const struct {
+        size_t lines;
+        int64_t every;
+    } ranges[] = {{3, 60}, {2400, 3}, {73, 3600}, {1, 1}};  // 2 minutes, 2 hours, 3 days, one line
+    // The first size, enlarged, as large as a 1366 x 768 screen lets it be, and small ones.
+    const QSize sizes[] = {kFirstSize, {1162, 727}, {1306, 616}, {500, 300}, {240, 160}, {100, 70}};
+    const QRegularExpression dateAndTime(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}\n\\d\\d:\\d\\d:\\d\\d$"));
+    for (const auto& range : ranges) {
+        const auto times = Times(range.lines, range.every);
+        const std::vector<double> signal(range.lines, -54), none;
+        size_t atFirstSize = 0;
+        for (const QSize size : sizes) {
+            SCOPED_TRACE(testing::Message() << range.lines << " lines at " << size.width() << " x " << size.height());
+            const GraphLabels labels = GraphAxisLabels({times, signal, none}, size);
+            const QFontMetricsF metrics(labels.font);
+            const QRectF picture(0, 0, size.width(), size.height());
+            QStringList ticks;
+            for (const UtcTick& tick : labels.timeAxis.ticks)
+                ticks << tick.label;
+            for (size_t k = 0; k < labels.time.size(); ++k) {
+                const GraphLabel& label = labels.time[k];
+                // A date and a time of day, whole, in a box that holds both lines in the font.
+                EXPECT_TRUE(dateAndTime.match(label.text).hasMatch()) << label.text.toStdString();
+                EXPECT_TRUE(ticks.contains(label.text));
+                for (const QString& line : label.text.split(u'\n'))
+                    EXPECT_LE(metrics.horizontalAdvance(line), label.box.width() + 1e-6);
+                EXPECT_GE(label.box.height(), 2 * metrics.height());
+                EXPECT_TRUE(picture.contains(label.box));
+                // Apart from its neighbour, the title and the level labels.
+                if (k > 0) {
+                    EXPECT_GT(label.box.left(), labels.time[k - 1].box.right());
+                }
+                EXPECT_FALSE(label.box.intersects(labels.timeTitle.box));
+                for (const GraphLabel& level : labels.level)
+                    EXPECT_FALSE(label.box.intersects(level.box)) << level.text.toStdString();
+            }
+            if (size == kFirstSize)
+                atFirstSize = labels.time.size();
+            else if (size.width() > kFirstSize.width()) {
+                EXPECT_GE(labels.time.size(), atFirstSize);
+            }
+
+            // The picture shows each label's time of day across the label.
+            const QImage chart = RenderGraph({times, signal, none}, size);
+            for (const GraphLabel& label : labels.time) {
+                const QRect line = label.box.adjusted(0, label.box.height() / 2, 0, 0).toAlignedRect() & chart.rect();
+                int left = line.right(), right = line.left();
+                for (int y = line.top(); y <= line.bottom(); ++y)
+                    for (int x = line.left(); x <= line.right(); ++x)
+                        if (qGray(chart.pixel(x, y)) < 128) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                        }
+                EXPECT_GE(right - left, 0.8 * metrics.horizontalAdvance(label.text.section(u'\n', 1)))
+                    << label.text.toStdString();
+            }
+        }
+        // Time enough on the axis for several labels: the first size shows several.
+        if (range.lines > 2) {
+            EXPECT_GE(atFirstSize, 5u) << range.lines;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tools/UtcTimeAxis.h"
 
 #include <QStringList>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +63,26 @@ TEST(UtcTimeAxis, TicksAtRoundUtcStepsAtMostTwelve)
         EXPECT_LT(axis.ticks.front().value - c.step, c.low);
         EXPECT_LE(axis.ticks.back().value, c.high);
         EXPECT_GT(axis.ticks.back().value + c.step, c.high);
+    }
+}
+
+TEST(UtcTimeAxis, TheStepIsTheSmallestRoundOneNoShorterThanAsked)
+{
+    const struct {
+        double minStep;
+        int64_t step;
+    } cases[] = {{0, 15}, {15, 15}, {15.5, 30}, {61, 2 * 60}, {3601, 2 * 3600}, {86400.5, 2 * 86400}};
+    for (const auto& c : cases) {
+        const UtcTimeAxis axis = MakeUtcTimeAxis(Times({kMarch31, kMarch31 + 170}), c.minStep);
+        EXPECT_EQ(axis.step, c.step) << c.minStep;
+        EXPECT_EQ(axis.low, kMarch31);
+        EXPECT_EQ(axis.high, kMarch31 + 170);
+    }
+    // A step longer than any round one gives no ticks, and the range stays.
+    for (const double minStep : {1e18, double(INFINITY), double(NAN)}) {
+        const UtcTimeAxis axis = MakeUtcTimeAxis(Times({kMarch31, kMarch31 + 170}), minStep);
+        EXPECT_TRUE(axis.ticks.empty()) << minStep;
+        EXPECT_EQ(axis.high, kMarch31 + 170);
     }
 }
 
