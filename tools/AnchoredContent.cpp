@@ -18,6 +18,8 @@ void AnchoredContent::Place(QWidget* control, const char* name, QRect bounds, un
     control->setGeometry(bounds);
 }
 
+void AnchoredContent::Move(QWidget* control, QRect bounds) { anchors_.SetBounds(control, bounds, size()); }
+
 void AnchoredContent::resizeEvent(QResizeEvent* event)
 {
     anchors_.Apply(event->size());

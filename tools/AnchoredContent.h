@@ -15,6 +15,8 @@ public:
 
     // Names the control and puts it at bounds, anchored to the given edges.
     void Place(QWidget* control, const char* name, QRect bounds, unsigned anchors);
+    // A new place for a placed control, given as Place's is, at the area's first size.
+    void Move(QWidget* control, QRect bounds);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

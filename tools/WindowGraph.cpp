@@ -17,6 +17,21 @@ namespace {
 constexpr unsigned LT = AnchorLeft | AnchorTop;
 constexpr unsigned LTRB = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
 
+// The controls' places at the window's first size.
+constexpr QRect kLabel1{20, 20, 112, 20};
+constexpr QRect kTextFieldGraphFreq{136, 19, 100, 22};
+constexpr QRect kTextFieldGraphWidth{713, 19, 73, 23};
+constexpr QRect kLabelGraphFreq{248, 20, 99, 20};
+constexpr QRect kLabel3{663, 19, 46, 22};
+constexpr QRect kLabelWidth{798, 19, 125, 22};
+constexpr QRect kPushButtonUpdate{902, 20, 80, 20};
+constexpr QRect kCanvas1{20, 53, 962, 527};
+constexpr QRect kTextFieldNoiseFreq{409, 19, 100, 22};
+constexpr QRect kLabelNoiseFreq{521, 19, 130, 20};
+constexpr QRect kLabel4{359, 19, 47, 20};
+// Between a label that grew and the control it pushed along.
+constexpr int kRowGap = 6;
+
 QPointer<WindowGraph>& OpenWindow()
 {
     static QPointer<WindowGraph> window;
@@ -67,29 +82,29 @@ void WindowGraph::_CreateControls0()
     const auto label = [&](const char* text) { return new QLabel(QString::fromLatin1(text), area); };
 
     label1_ = label("Graph Frequency:");
-    content_->Place(label1_, "Label1", {20, 20, 112, 20}, LT);
+    content_->Place(label1_, "Label1", kLabel1, LT);
     textFieldGraphFreq_ = new QLineEdit(area);
-    content_->Place(textFieldGraphFreq_, "TextFieldGraphFreq", {136, 19, 100, 22}, LT);
+    content_->Place(textFieldGraphFreq_, "TextFieldGraphFreq", kTextFieldGraphFreq, LT);
     textFieldGraphWidth_ = new QLineEdit(QStringLiteral("4"), area);
-    content_->Place(textFieldGraphWidth_, "TextFieldGraphWidth", {713, 19, 73, 23}, LT);
+    content_->Place(textFieldGraphWidth_, "TextFieldGraphWidth", kTextFieldGraphWidth, LT);
     labelGraphFreq_ = label("kHz");
-    content_->Place(labelGraphFreq_, "LabelGraphFreq", {248, 20, 99, 20}, LT);
+    content_->Place(labelGraphFreq_, "LabelGraphFreq", kLabelGraphFreq, LT);
     label3_ = label("Width:");
-    content_->Place(label3_, "Label3", {663, 19, 46, 22}, LT);
+    content_->Place(label3_, "Label3", kLabel3, LT);
     labelWidth_ = label("Hz");
-    content_->Place(labelWidth_, "LabelWidth", {798, 19, 125, 22}, LT);
+    content_->Place(labelWidth_, "LabelWidth", kLabelWidth, LT);
     pushButtonUpdate_ = new QPushButton(QStringLiteral("Update"), area);
     pushButtonUpdate_->setAutoDefault(false);
     pushButtonUpdate_->setDefault(false);
-    content_->Place(pushButtonUpdate_, "PushButtonUpdate", {902, 20, 80, 20}, LT);
+    content_->Place(pushButtonUpdate_, "PushButtonUpdate", kPushButtonUpdate, LT);
     canvas1_ = new GraphCanvas(graphPic_, area);
-    content_->Place(canvas1_, "Canvas1", {20, 53, 962, 527}, LTRB);
+    content_->Place(canvas1_, "Canvas1", kCanvas1, LTRB);
     textFieldNoiseFreq_ = new QLineEdit(area);
-    content_->Place(textFieldNoiseFreq_, "TextFieldNoiseFreq", {409, 19, 100, 22}, LT);
+    content_->Place(textFieldNoiseFreq_, "TextFieldNoiseFreq", kTextFieldNoiseFreq, LT);
     labelNoiseFreq_ = label("kHz");
-    content_->Place(labelNoiseFreq_, "LabelNoiseFreq", {521, 19, 130, 20}, LT);
+    content_->Place(labelNoiseFreq_, "LabelNoiseFreq", kLabelNoiseFreq, LT);
     label4_ = label("Noise:");
-    content_->Place(label4_, "Label4", {359, 19, 47, 20}, LT);
+    content_->Place(label4_, "Label4", kLabel4, LT);
 
     // The tab indices' order, not the order on screen.
     setTabOrder(textFieldGraphFreq_, textFieldGraphWidth_);
@@ -144,6 +159,30 @@ void WindowGraph::ShowTexts()
     labelGraphFreq_->setText(state_.signalLabel);
     labelNoiseFreq_->setText(state_.noiseLabel);
     labelWidth_->setText(state_.widthLabel);
+    FitTopRow();
+}
+
+void WindowGraph::FitTopRow()
+{
+    // A label whose text is wider than its place (the centre bin, the bin window) widens, and
+    // the controls after it on the row move right as far as it asks, so every text shows
+    // whole and none runs under the next control. While every text fits, nothing moves.
+    const std::pair<QWidget*, QRect> row[] = {
+        {label1_, kLabel1},           {textFieldGraphFreq_, kTextFieldGraphFreq},
+        {labelGraphFreq_, kLabelGraphFreq}, {label4_, kLabel4},
+        {textFieldNoiseFreq_, kTextFieldNoiseFreq}, {labelNoiseFreq_, kLabelNoiseFreq},
+        {label3_, kLabel3},           {textFieldGraphWidth_, kTextFieldGraphWidth},
+        {labelWidth_, kLabelWidth},   {pushButtonUpdate_, kPushButtonUpdate}};
+    int textEnd = 0;  // where the text of the control before ends
+    for (auto [control, bounds] : row) {
+        const auto* label = qobject_cast<const QLabel*>(control);
+        const int needed = label ? label->sizeHint().width() : bounds.width();
+        if (textEnd > 0 && bounds.left() < textEnd + kRowGap)
+            bounds.moveLeft(textEnd + kRowGap);
+        bounds.setWidth(std::max(bounds.width(), needed));
+        content_->Move(control, bounds);
+        textEnd = bounds.left() + needed;
+    }
 }
 
 void WindowGraph::TextFieldGraphFreq_TextChange()

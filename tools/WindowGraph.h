@@ -78,6 +78,8 @@ private:
     void Event_Open();
     // Labels and title from the state.
     void ShowTexts();
+    // Widens a label that its text does not fit, moving what follows it on the row along.
+    void FitTopRow();
     // Sets a field's text and runs its handler even when the text does not change, which
     // QLineEdit reports no change for.
     void SetFieldText(QLineEdit* field, const QString& text, void (WindowGraph::*handler)());

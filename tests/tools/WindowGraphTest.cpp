@@ -159,6 +159,69 @@ TEST_F(GraphWindow, LayoutAtItsSizeAndWhenResized)
     EXPECT_EQ(g->PushButtonUpdate()->geometry(), QRect(902, 20, 80, 20));
 }
 
+TEST_F(GraphWindow, TheTopRowShowsEveryLabelWholeInItsOrder)
+{
+    WindowGraph* g = WindowGraph::Instance();
+    // In the order on screen, with their places at the first size.
+    const std::vector<std::pair<QWidget*, QRect>> row = {
+        {g->Label1(), {20, 20, 112, 20}},           {g->TextFieldGraphFreq(), {136, 19, 100, 22}},
+        {g->LabelGraphFreq(), {248, 20, 99, 20}},   {g->Label4(), {359, 19, 47, 20}},
+        {g->TextFieldNoiseFreq(), {409, 19, 100, 22}}, {g->LabelNoiseFreq(), {521, 19, 130, 20}},
+        {g->Label3(), {663, 19, 46, 22}},           {g->TextFieldGraphWidth(), {713, 19, 73, 23}},
+        {g->LabelWidth(), {798, 19, 125, 22}},      {g->PushButtonUpdate(), {902, 20, 80, 20}}};
+    const struct {
+        double displayWidth, freqWidthHz, centreKHz;
+        const char *signal, *noise, *width;
+        const char *signalLabel, *widthLabel;
+        bool onScreen;  // the whole row inside the window at its first size
+    } cases[] = {
+        {1024, 200, 1000, "1000", "1000", "4", "kHz, center bin = 512", "Hz, bins -10 to 10", true},
+        {1024, 1024, 1000, "1000.2565", "999.9", "4", "kHz, center bin = 768", "Hz, bins -2 to 2", true},
+        {20000, 20000, 10000, "10005", "9999", "400", "kHz, center bin = 15000", "Hz, bins -200 to 200", false},
+        {1024, 200, 1000, "99999999999999999999999", "", "-99999999999", "kHz, center bin = 9223372036854775807",
+         "Hz, bins 255999999997 to -255999999997", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signalLabel);
+        g->init(c.displayWidth, c.freqWidthHz, 0, c.centreKHz, SharedMemoryBlock(), 0, SharedMemoryBlock());
+        g->TextFieldGraphWidth()->setText(c.width);
+        g->TextFieldGraphFreq()->setText(c.signal);
+        g->TextFieldNoiseFreq()->setText(c.noise);
+        EXPECT_EQ(g->LabelGraphFreq()->text(), c.signalLabel);
+        EXPECT_EQ(g->LabelWidth()->text(), c.widthLabel);
+        int textEnd = 0;
+        for (const auto& [control, first] : row) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            const QRect at = control->geometry();
+            // Each label's text fits its width in the font in use; the row keeps its order and
+            // its height, and no text runs under the control after it.
+            if (const auto* label = qobject_cast<QLabel*>(control)) {
+                EXPECT_GE(at.width(), label->sizeHint().width());
+            }
+            EXPECT_EQ(at.top(), first.top());
+            EXPECT_EQ(at.height(), first.height());
+            EXPECT_GE(at.left(), first.left());
+            EXPECT_GT(at.left(), textEnd);
+            textEnd = at.left() + (qobject_cast<QLabel*>(control) ? control->sizeHint().width() : at.width());
+            if (c.onScreen) {
+                EXPECT_LE(at.right(), g->ContentArea()->width() - 1);
+            }
+        }
+    }
+    // Short texts again: every control is back at its place.
+    g->TextFieldGraphFreq()->setText("");
+    g->TextFieldNoiseFreq()->setText("");
+    g->TextFieldGraphWidth()->setText("0");
+    for (const auto& [control, first] : row)
+        EXPECT_EQ(control->geometry(), first) << control->objectName().toStdString();
+    // A resize keeps the row where the texts put it.
+    g->TextFieldGraphFreq()->setText("1000");
+    const QRect moved = g->PushButtonUpdate()->geometry();
+    g->resize(1202, 800 + g->menuBar()->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->PushButtonUpdate()->geometry(), moved);
+}
+
 TEST_F(GraphWindow, GraphAsSignalThenNoiseFromTheWaterfall)
 {
     MainWindow* window = OpenWaterfall();
