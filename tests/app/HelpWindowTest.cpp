@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -87,6 +88,27 @@ TEST(HelpWindow, ManualHeadingsInOrderNamingTheVersion)
     for (const char* example : {"1710 kHz", "1600 kHz", "1730 kHz"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(example))) << example;
     EXPECT_TRUE(lines[lines.indexOf("Version History:") + 2].startsWith(App::Version()));
+}
+
+// The manual's shortcut list and the menu bar's keys, both ways: a key added, moved or
+// dropped in the bar shows here until the manual says the same.
+TEST(HelpWindow, ManualListsEveryMenuKeyAndNoOther)
+{
+    const auto plain = [](QString text) { return text.remove(u'&').toLower(); };
+    QStringList inBar;
+    for (const QMenu* menu : MainMenuBar::Shared().Menus())
+        for (const QAction* item : menu->actions())
+            if (!item->shortcut().isEmpty())
+                inBar << plain("- " + item->shortcut().toString(QKeySequence::PortableText) + ": " + menu->title()
+                               + " > " + item->text());
+    QStringList inManual;
+    for (const QString& line : HelpWindow::ManualText().split(u'\n'))
+        if (line.startsWith("- Ctrl+"))
+            inManual << plain(line);
+    inBar.sort();
+    inManual.sort();
+    EXPECT_GE(inBar.size(), 10);
+    EXPECT_EQ(inManual.join(u'\n').toStdString(), inBar.join(u'\n').toStdString());
 }
 
 TEST(HelpWindow, OneWindowAnchoredAndClosedByCloseWindow)
