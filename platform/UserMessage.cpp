@@ -9,7 +9,12 @@
 namespace {
 std::mutex gMutex;
 MessageHandler gHandler;
+thread_local MessageCapture* tCapture = nullptr;
 }
+
+MessageCapture::MessageCapture() : outer_(tCapture) { tCapture = this; }
+
+MessageCapture::~MessageCapture() { tCapture = outer_; }
 
 void SetMessageHandler(MessageHandler handler)
 {
@@ -19,6 +24,10 @@ void SetMessageHandler(MessageHandler handler)
 
 void ShowMessage(const QString& text)
 {
+    if (tCapture) {
+        tCapture->messages_ << text;
+        return;
+    }
     auto* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         throw ThreadAccessingUIException("A message was asked for off the main thread: " + text.toStdString());

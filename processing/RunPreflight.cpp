@@ -1,5 +1,6 @@
 #include "processing/RunPreflight.h"
 
+#include "platform/UserMessage.h"
 #include "recording/RecordingFileClass.h"
 
 #include <QDir>
@@ -7,26 +8,34 @@
 
 namespace RunPreflight {
 
+QString UnreadableReason(const QString& path, const RecordingSettings& settings)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("does not exist");
+    if (!info.isFile())
+        return QStringLiteral("is not a file");
+    // What the opening would show goes into the reason, so the check asks for no message box.
+    const MessageCapture opening;
+    RecordingFileClass recording;
+    recording.settings = settings;
+    recording.OpenFile(path);
+    const bool readable = !recording.readerName.isEmpty() && recording.ReadStream && recording.ReadStream->IsOpen();
+    recording.CloseFile();
+    if (readable)
+        return {};
+    QString why = QStringLiteral("is not an I/Q recording this program reads");
+    if (!opening.Messages().isEmpty())
+        why += " (" + opening.Messages().join(QStringLiteral("; ")) + ")";
+    return why;
+}
+
 QString UnreadableRecordings(const QStringList& recordings, const RecordingSettings& settings)
 {
     QStringList unreadable;
     for (const QString& path : recordings) {
-        const QFileInfo info(path);
-        QString why;
-        if (!info.exists())
-            why = QStringLiteral("does not exist");
-        else if (!info.isFile())
-            why = QStringLiteral("is not a file");
-        else {
-            RecordingFileClass recording;
-            recording.settings = settings;
-            recording.OpenFile(path);
-            if (recording.readerName.isEmpty() || !recording.ReadStream || !recording.ReadStream->IsOpen())
-                why = QStringLiteral("is not an I/Q recording this program reads");
-            recording.CloseFile();
-        }
-        if (!why.isEmpty())
-            unreadable << QDir::toNativeSeparators(info.absoluteFilePath()) + " " + why;
+        if (const QString why = UnreadableReason(path, settings); !why.isEmpty())
+            unreadable << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + " " + why;
     }
     if (unreadable.isEmpty())
         return {};

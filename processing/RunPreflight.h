@@ -10,6 +10,11 @@
 
 namespace RunPreflight {
 
+// Why no reader takes the recording at path ("does not exist", "is not a file", "is not an I/Q
+// recording this program reads", with what its opening would have shown); empty when one does.
+// Asks for no message box, so the directory watcher can log it.
+QString UnreadableReason(const QString& path, const RecordingSettings& settings);
+
 // One message listing every recording that does not exist, is not a file, or that no reader
 // takes.
 QString UnreadableRecordings(const QStringList& recordings, const RecordingSettings& settings);

@@ -3,7 +3,6 @@
 // from its start to the end of the file, whatever the data chunk's length says.
 #include "recording/RecordingFileClass.h"
 
-#include "platform/UserMessage.h"
 #include "recording/ReaderHelpers.h"
 
 #include <algorithm>
@@ -16,7 +15,7 @@ void RecordingFileClass::OpenEladFile(const MemoryBlock& header, int64_t firstCh
     // An identifier beyond the header block, or a data chunk cut off before its first sample,
     // is as wrong as a misnamed one. The chunk's own length is never used.
     if (!HeaderIdIs(header, chunks + 52, "data") || dataStart > RecordingStreamLength(*this)) {
-        ShowMessage(QStringLiteral("Bad data chunk ID"));
+        RefuseRecording(*this, QStringLiteral("Bad data chunk ID"));
         return;
     }
     ReadWaveFormatFields(*this, header);

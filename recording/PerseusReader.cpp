@@ -2,7 +2,6 @@
 // data chunk at 78. Rate and bandwidth come from the code, not from the format chunk.
 #include "recording/RecordingFileClass.h"
 
-#include "platform/UserMessage.h"
 #include "recording/ReaderHelpers.h"
 
 namespace {
@@ -27,7 +26,7 @@ void RecordingFileClass::OpenPerseusFile(const MemoryBlock& header)
 {
     readerName = QStringLiteral("OpenPerseusFile");
     if (!HasDataChunkAt(header, 78)) {
-        ShowMessage(QStringLiteral("Bad data chunk ID"));
+        RefuseRecording(*this, QStringLiteral("Bad data chunk ID"));
         return;
     }
     ReadWaveFormatFields(*this, header);

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
+#include "platform/UserMessage.h"
 
 #include <cmath>
 #include <cstring>
@@ -188,6 +189,12 @@ uint64_t RecordingStreamLength(const RecordingFileClass& rec)
     if (!rec.ReadStream)
         throw NilObjectException("The recording has no open stream");
     return rec.ReadStream->Length();
+}
+
+void RefuseRecording(RecordingFileClass& rec, const QString& message)
+{
+    rec.readerName.clear();
+    ShowMessage(message);
 }
 
 double FindAuxiKeyValue(const QString& text, const QString& key, int skip, Qt::CaseSensitivity cs)

@@ -87,6 +87,13 @@ uint64_t SeekToDataStart(RecordingFileClass& rec, uint64_t dataStart);
 // The length in bytes of the recording's open stream (NilObjectException when none).
 uint64_t RecordingStreamLength(const RecordingFileClass& rec);
 
+// ---- Refusal ----------------------------------------------------------------------------
+
+// A reader that finds the recording unreadable after all: the record then names no reader, so
+// the run's pre-run check, the run and the lists leave the recording out alike, and the
+// message is asked for.
+void RefuseRecording(RecordingFileClass& rec, const QString& message);
+
 // ---- SDR Console key=value text ---------------------------------------------------------
 
 // The number at the start of the (at most 15) characters that begin `skip` characters after

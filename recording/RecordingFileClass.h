@@ -36,7 +36,8 @@ public:
     int64_t specialDataMode = 0;
     int64_t numIqChannels = 0;
 
-    // The reader method that ran on the last OpenFile ("" when none); for the probe and tests.
+    // The reader method that took the recording on the last OpenFile: "" when none did, also
+    // when the one that ran refused it. Whoever asks whether a recording can be read asks this.
     QString readerName;
 
     void OpenFile(const std::optional<QString>& file);

@@ -3,7 +3,6 @@
 // start is found behind the end of that text, not at the data chunk.
 #include "recording/RecordingFileClass.h"
 
-#include "platform/UserMessage.h"
 #include "recording/ReaderHelpers.h"
 #include "recording/RecordingDiagnostics.h"
 #include "recording/SdrConsoleText.h"
@@ -21,7 +20,7 @@ void RecordingFileClass::OpenSdrRadioFile(const MemoryBlock& header, int64_t chu
     readerName = QStringLiteral("OpenSdrRadioFile");
     // The data chunk header must lie inside the header block; one beyond it counts as wrong.
     if (chunkLength < 0 || !HasDataChunkAt(header, uint64_t(chunkLength) + 46)) {
-        ShowMessage(QStringLiteral("Bad data chunk ID"));
+        RefuseRecording(*this, QStringLiteral("Bad data chunk ID"));
         return;
     }
     const uint64_t auxi = uint64_t(chunkLength);

@@ -3,7 +3,6 @@
 #include "recording/RecordingFileClass.h"
 
 #include "platform/Numbers.h"
-#include "platform/UserMessage.h"
 #include "recording/ReaderHelpers.h"
 
 namespace {
@@ -34,7 +33,7 @@ void RecordingFileClass::OpenStudio1Format2(const MemoryBlock& header, int64_t)
 {
     readerName = QStringLiteral("OpenStudio1Format2");
     if (!HasDataChunkAt(header, 208)) {
-        ShowMessage(QStringLiteral("Bad data chunk ID"));
+        RefuseRecording(*this, QStringLiteral("Bad data chunk ID"));
         return;
     }
     ReadWaveFormatFields(*this, header);

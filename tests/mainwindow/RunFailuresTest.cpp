@@ -50,8 +50,7 @@ TEST_F(RunFailures, EachRefusalLeavesTheDiskAndTheWindowAsTheyWere)
     struct Case {
         QString output;
         QStringList recordings;
-        QString message;
-        QString recognition = {}; // the format recognition's own message, first
+        QString message; // the one message: the opening's own words go into it
     };
     const QString missing = dir.Path("gone.wav");
     std::vector<Case> cases = {
@@ -59,8 +58,7 @@ TEST_F(RunFailures, EachRefusalLeavesTheDiskAndTheWindowAsTheyWere)
                                        + QDir::toNativeSeparators(missing) + " does not exist"},
         {existing, {garbage},
          "Nothing was processed. These I/Q files cannot be read:\n" + QDir::toNativeSeparators(garbage)
-             + " is not an I/Q recording this program reads",
-         "No RIFF Field"},
+             + " is not an I/Q recording this program reads (No RIFF Field)"},
         {dir.Path("no/out.fft"), {rec}, "Unable to create FFT file out.fft: the folder "
                                             + QDir::toNativeSeparators(dir.Path("no")) + " does not exist"},
         {dir.Path("folder.fft"), {rec}, "Unable to create FFT file folder.fft: a folder of that name is in the way"},
@@ -77,7 +75,7 @@ TEST_F(RunFailures, EachRefusalLeavesTheDiskAndTheWindowAsTheyWere)
         CollectedMessages messages;
         EXPECT_FALSE(window->StartProcessing(FileReference(c.output), c.recordings, 200, 200, 4096, true, true, false,
                                              {}, false, 1, 1, 1));
-        EXPECT_EQ(messages.texts, c.recognition.isEmpty() ? QStringList(c.message) : QStringList({c.recognition, c.message}));
+        EXPECT_EQ(messages.texts, QStringList(c.message));
         EXPECT_EQ(Bytes(c.output), before);
         EXPECT_TRUE(QFileInfo::exists(dir.Path("folder.fft")));
         EXPECT_FALSE(QFileInfo::exists(dir.Path("no")));

@@ -2,6 +2,8 @@
 #include "MainWindowTestSupport.h"
 #include "fftfile/TimestampFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,6 +59,40 @@ TEST(RunProbe, UnusableInputExitsWithTwo)
     const ProbeResult refused = RunProbe({"--fft", "4096", "--display-width", "300", "--freq-width", "500", "-o", a, a});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.errors.contains("a.wav is one of the I/Q files to be processed")) << refused.errors.toStdString();
+}
+
+// A recording whose reader refuses its data chunk is unreadable to the pre-run check as to the
+// reader: alone or behind a good recording, the run is refused with one message naming it in
+// the reader's words, nothing is started or created, and no crash report follows.
+TEST(RunProbe, ARecordingItsReaderRefusesIsRefusedBeforeTheRun)
+{
+    const struct {
+        const char* fixture;
+        int dataChunkAt;
+    } refused[] = {{"perseus.wav", 78}, {"elad.wav", 116}, {"studio1b.wav", 208}, {"sdrconsole.wav", 1546}};
+    FixtureDir dir;
+    const QString good = WriteRecording(dir, "good.wav", {});
+    const QString out = dir.Path("out.fft");
+    for (const auto& r : refused) {
+        QByteArray bytes;
+        for (const NamedFixture& f : HeaderFamilyFixtures()) {
+            if (f.name == r.fixture)
+                bytes = QByteArray(f.bytes).replace(r.dataChunkAt, 4, "junk");
+        }
+        ASSERT_FALSE(bytes.isEmpty()) << r.fixture;
+        const QString bad = dir.Write(QStringLiteral("bad-") + r.fixture, bytes);
+        for (const QStringList& recordings : {QStringList{bad}, QStringList{good, bad}}) {
+            SCOPED_TRACE(recordings.join(' ').toStdString());
+            const ProbeResult p = RunProbe(QStringList{"--fft", "4096", "--display-width", "300", "--freq-width", "500",
+                                                       "-o", out} + recordings);
+            EXPECT_EQ(p.exitCode, 2) << p.errors.toStdString();
+            EXPECT_EQ(p.errors.count("Bad data chunk ID"), 1) << p.errors.toStdString();
+            EXPECT_TRUE(p.errors.contains("Nothing was processed. These I/Q files cannot be read:\n"
+                                          + QDir::toNativeSeparators(bad)
+                                          + " is not an I/Q recording this program reads (Bad data chunk ID)"));
+            EXPECT_FALSE(QFile::exists(out));
+        }
+    }
 }
 
 } // namespace

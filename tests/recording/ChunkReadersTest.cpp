@@ -137,6 +137,7 @@ TEST(PerseusReader, AnotherChunkAt78IsRefused)
     s.prefsBandwidthPercent = 50;
     const OpenedRecording o = OpenRecording(dir.Write("p.wav", Perseus(16, 2, 1000).Id(78, "LIST").bytes), s);
     EXPECT_EQ(o.messages, QStringList{"Bad data chunk ID"});
+    EXPECT_EQ(o.rec.readerName, "") << "refused, so no reader took it";
     EXPECT_EQ(o.rec.samples_per_sec, 0);
     EXPECT_EQ(o.rec.Bandwidth, 0);
     EXPECT_EQ(o.rec.data_len, 0u);
@@ -205,7 +206,7 @@ TEST(EladReader, DataChunkOutsideTheBlockOrMisnamedIsRefused)
     };
     for (const QByteArray& bytes : cases) {
         const OpenedRecording o = OpenRecording(dir.Write("e.wav", bytes));
-        EXPECT_EQ(o.rec.readerName, "OpenEladFile");
+        EXPECT_EQ(o.rec.readerName, "") << "refused, so no reader took it";
         EXPECT_EQ(o.messages, QStringList{"Bad data chunk ID"});
         EXPECT_EQ(o.rec.samples_per_sec, 0);
         EXPECT_EQ(o.rec.ReadStream->Position(), 3000u);
@@ -287,6 +288,7 @@ TEST(Studio1Reader, SecondLayout)
     }
     const OpenedRecording bad = OpenRecording(dir.Write("s2.wav", Studio1Second(16, 8).Id(208, "dat ").bytes));
     EXPECT_EQ(bad.messages, QStringList{"Bad data chunk ID"});
+    EXPECT_EQ(bad.rec.readerName, "") << "refused, so no reader took it";
     EXPECT_EQ(bad.rec.samples_per_sec, 0);
 }
 

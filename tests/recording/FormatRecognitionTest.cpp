@@ -108,8 +108,8 @@ TEST(OpenFile, ElAdLengthsAreCappedAt1500)
     // auxi 2000 counts as 1500: "elad" at 1544; its length 4000 counts as 1500 too, so the data
     // chunk is looked for at 3052, beyond the header block.
     const OpenedRecording o = OpenRecording(dir.Write("e.wav", Elad(2000, 1544, 4000).bytes));
-    EXPECT_EQ(o.rec.readerName, "OpenEladFile");
-    EXPECT_EQ(o.messages, QStringList{"Bad data chunk ID"});
+    EXPECT_EQ(o.messages, QStringList{"Bad data chunk ID"}) << "the ELAD reader's own refusal";
+    EXPECT_EQ(o.rec.readerName, "");
 }
 
 TEST(OpenFile, SDRconnectNamesSkipTheBandwidthStep)

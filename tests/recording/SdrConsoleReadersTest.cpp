@@ -97,7 +97,7 @@ TEST(SdrConsoleWavReader, DataChunkMissingOrBeyondTheBlock)
     };
     for (const QByteArray& bytes : cases) {
         const OpenedRecording o = OpenRecording(dir.Write("m.wav", bytes), s);
-        EXPECT_EQ(o.rec.readerName, "OpenSdrRadioFile");
+        EXPECT_EQ(o.rec.readerName, "") << "refused, so no reader took it";
         EXPECT_EQ(o.messages, QStringList{"Bad data chunk ID"});
         EXPECT_EQ(o.rec.samples_per_sec, 0);
         EXPECT_EQ(o.rec.Bandwidth, 0);
