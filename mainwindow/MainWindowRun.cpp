@@ -320,6 +320,12 @@ void MainWindow::DoDoneProcessing()
     RefreshWaterfall();
     setWindowTitle(fVirtualFile.Name());
 
+    // A recording that could not be read when the run came to it was left out; the lines of
+    // the others stay. Told once, here, as the worker shows nothing.
+    if (const QStringList leftOut = run->thread->TakeLeftOutRecordings(); !leftOut.isEmpty())
+        ShowMessage(QStringLiteral("These I/Q files were left out of the run, as they could not be read:\n")
+                    + leftOut.join(u'\n'));
+
     // A write that failed (a full disk, an I/O error) ends the run with a message; what was
     // committed before it, whole lines only, stays. Any other error that ended the run early
     // reaches the crash dialog once the window is settled.

@@ -4,6 +4,7 @@
 #include "karvel/karvel.h"
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
+#include "platform/UserMessage.h"
 #include "processing/CarryRule.h"
 #include "processing/ClockCorrection.h"
 #include "processing/KarvelLibrary.h"
@@ -12,6 +13,7 @@
 #include "processing/RunFlags.h"
 #include "recording/ReaderHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -35,8 +37,10 @@ struct DiscardOnExit {
 void ReadDataThread::ProcessFile(const QString& file)
 {
     const QFileInfo info(file);
-    if (!info.exists() || info.isDir())
+    if (!info.exists() || info.isDir()) {
+        LeaveOut(file, info.exists() ? QStringLiteral("is not a file") : QStringLiteral("does not exist"));
         return;
+    }
     // A run without channels writes nothing.
     if (theFrequencies.empty())
         return;
@@ -49,14 +53,24 @@ void ReadDataThread::ProcessFile(const QString& file)
     // What the delete step compares with: the recording as it was when the run opened it.
     const uint64_t openedLength = uint64_t(std::max<qint64>(info.size(), 0));
     const QDateTime openedModified = info.lastModified();
-    rec.OpenFile(file);
+    QStringList openingMessages;
+    {
+        // No message box on this thread: what the opening would show goes into the report.
+        const MessageCapture opening;
+        rec.OpenFile(file);
+        openingMessages = opening.Messages();
+    }
 
-    if (!PrepareRecording(rec)) {
+    if (rec.readerName.isEmpty() || !PrepareRecording(rec)) {
         // Not a recording the run can read (no reader, no sample width or rate): it adds
         // no line, and is never deleted.
         numberOfLines.store(0);
         currentLine.store(0);
         rec.CloseFile();
+        QString why = QStringLiteral("is not an I/Q recording this program reads");
+        if (!openingMessages.isEmpty())
+            why += " (" + openingMessages.join(QStringLiteral("; ")) + ")";
+        LeaveOut(file, why);
         return;
     }
 
@@ -85,6 +99,12 @@ void ReadDataThread::ProcessFile(const QString& file)
         rec.ReadStream.reset();
         QFile::remove(file); // a recording that cannot be deleted stays, and the run goes on
     }
+}
+
+void ReadDataThread::LeaveOut(const QString& file, const QString& why)
+{
+    std::lock_guard lock(leftOutMutex_);
+    leftOut_ << QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) + " " + why;
 }
 
 // A recognised recording that held all the data its header gives, and that nobody wrote to

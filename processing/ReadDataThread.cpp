@@ -82,6 +82,12 @@ std::exception_ptr ReadDataThread::TakeRunError()
     return std::exchange(runError_, nullptr);
 }
 
+QStringList ReadDataThread::TakeLeftOutRecordings()
+{
+    std::lock_guard lock(leftOutMutex_);
+    return std::exchange(leftOut_, {});
+}
+
 void ReadDataThread::Run()
 {
     try {

@@ -90,6 +90,9 @@ public:
     void Abort();
     // The error that ended the run early, once; empty when it ended normally.
     std::exception_ptr TakeRunError();
+    // The recordings the run left out since the last call, each as its path and why (it was
+    // gone, or no reader took it); the main thread reports them. Callable while the run goes.
+    QStringList TakeLeftOutRecordings();
 
 private:
     void Run();
@@ -97,6 +100,7 @@ private:
     void ServeQueuedRecordings();
     void EndRun();
     void ProcessFile(const QString& file);
+    void LeaveOut(const QString& file, const QString& why);
     bool MayDeleteRecording(const RecordingFileClass& rec, uint64_t openedLength, const QDateTime& openedModified) const;
 
     // Per-recording steps.
@@ -135,5 +139,7 @@ private:
     std::mutex waitMutex_;
     std::condition_variable waitCv_;
     std::exception_ptr runError_;
+    std::mutex leftOutMutex_;
+    QStringList leftOut_;
     bool started_ = false;
 };

@@ -89,6 +89,37 @@ TEST_F(RunFailures, EachRefusalLeavesTheDiskAndTheWindowAsTheyWere)
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A recording that becomes unreadable after the pre-run check (its data chunk renamed while
+// the run reads the one before it) is left out by the run, which goes on and keeps its lines;
+// the main thread names it in one message once the run has ended, and no crash report follows.
+TEST_F(RunFailures, ARecordingRefusedWhenTheRunComesToItIsReportedOnceAtTheEnd)
+{
+    const QString good = WriteRecording(dir, "good.wav", {.startUnix = 1709294400 - 5, .pairs = 500 * 4096});
+    QString late;
+    for (const NamedFixture& f : HeaderFamilyFixtures()) {
+        if (f.name == "perseus.wav")
+            late = dir.Write("late.wav", f.bytes);
+    }
+    CollectedMessages messages;
+    StartRun(window, dir.Path("out.fft"), {good, late});
+    ASSERT_TRUE(window->RunInProgress());
+    {
+        QFile f(late);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(78);
+        f.write("junk", 4);
+    }
+    ASSERT_NE(App::Instance()->runFlags.Message(), "Processing late.wav") << "the run came to it too soon";
+    ASSERT_TRUE(WaitForRunEnd(window));
+
+    EXPECT_EQ(messages.texts, QStringList{"These I/Q files were left out of the run, as they could not be read:\n"
+                                          + QDir::toNativeSeparators(late)
+                                          + " is not an I/Q recording this program reads (Bad data chunk ID)"});
+    const auto times = TimestampFile::Read(*VirtualVolume::Open(dir.Path("out.fft")));
+    ASSERT_TRUE(times);
+    EXPECT_GE(times->Count(), 500u);
+}
+
 // The disk fills after the run has written a few lines: the run ends with a message naming
 // the file and the cause, never the crash dialog, and the file holds whole lines only.
 TEST_F(RunFailures, ADiskThatFillsEndsTheRunWithItsWholeLinesKept)

@@ -1,11 +1,13 @@
 // The processing thread over recordings written by the tests, through a real container and
 // the real signal library.
+#include "RecordingFixtures.h"
 #include "RunFixture.h"
 
 #include "platform/Exceptions.h"
 #include "processing/CarryRule.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -603,31 +605,57 @@ TEST(Processing, AnErrorEndsTheRunCleanly)
     }
 }
 
-// A reader that asks for a message box while the worker opens a recording raises the
-// thread-accessing-user-interface error there; the run still ends cleanly and hands it over.
-TEST(Processing, AMessageAskedForOnTheWorkerEndsTheRunCleanly)
+// What the opening of a recording would show on the worker is kept for the main thread's report
+// in place of a message box: the recording is left out, alone or behind a good one, and the
+// run goes on with no error. The four readers that refuse a data chunk, and a file no reader
+// takes at all.
+TEST(Processing, ARecordingThatCannotBeReadIsLeftOutAndReported)
 {
     int argc = 1;
     char name[] = "processing_run_tests";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    RunFixture fx;
-    WavSpec good;
-    good.pairs = 2 * kFft;
-    const QString garbage = fx.Path("garbage.iq");
-    {
-        QFile f(garbage);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4000, 'x')); // neither RIFF nor Linrad: "No RIFF Field"
+    struct Case {
+        QString fixture;   // one of HeaderFamilyFixtures, or "" for 4000 bytes of 'x'
+        int dataChunkAt;   // where "junk" replaces its "data"
+        QString message;
+    };
+    const Case cases[] = {
+        {"perseus.wav", 78, "Bad data chunk ID"},
+        {"elad.wav", 116, "Bad data chunk ID"},
+        {"studio1b.wav", 208, "Bad data chunk ID"},
+        {"sdrconsole.wav", 1546, "Bad data chunk ID"},
+        {"", 0, "No RIFF Field"},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes(4000, 'x');
+        for (const NamedFixture& f : HeaderFamilyFixtures()) {
+            if (f.name == c.fixture)
+                bytes = QByteArray(f.bytes).replace(c.dataChunkAt, 4, "junk");
+        }
+        for (const bool afterAGoodOne : {false, true}) {
+            SCOPED_TRACE(c.message.toStdString() + " " + c.fixture.toStdString() + (afterAGoodOne ? " after" : " alone"));
+            RunFixture fx;
+            const QString bad = fx.Path("bad.wav");
+            {
+                QFile f(bad);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(bytes);
+            }
+            WavSpec good;
+            good.pairs = 2 * kFft;
+            RunSpec spec;
+            spec.recordings = afterAGoodOne ? QStringList{fx.WriteWav("good.wav", good), bad} : QStringList{bad};
+            RunFlags flags;
+            const RunResult r = RunProcessing(fx, spec, flags);
+            ASSERT_TRUE(r.done);
+            EXPECT_FALSE(r.error);
+            EXPECT_EQ(r.leftOut, QStringList{QDir::toNativeSeparators(bad)
+                                             + " is not an I/Q recording this program reads (" + c.message + ")"});
+            EXPECT_EQ(r.times, ExpectedTimes(kStart, double(kFft) / 48000, afterAGoodOne ? 2 : 0));
+            EXPECT_EQ(r.Lines(0), afterAGoodOne ? 2 * kWidth : 0);
+        }
     }
-    RunSpec spec;
-    spec.recordings = {fx.WriteWav("good.wav", good), garbage};
-    RunFlags flags;
-    const RunResult r = RunProcessing(fx, spec, flags);
-    ASSERT_TRUE(r.done);
-    EXPECT_TRUE(ErrorIs<ThreadAccessingUIException>(r.error));
-    EXPECT_EQ(r.times, ExpectedTimes(kStart, double(kFft) / 48000, 2));
-    EXPECT_EQ(r.Lines(0), 2 * kWidth);
 }
 
 TEST(Processing, AnEmptyRunEndsCleanly)

@@ -183,6 +183,7 @@ RunResult RunProcessing(const RunFixture& fixture, const RunSpec& spec, RunFlags
         thread.Wait();
         EXPECT_FALSE(thread.IsRunning());
         result.error = thread.TakeRunError();
+        result.leftOut = thread.TakeLeftOutRecordings();
         result.currentTotalLine = thread.currentTotalLine.load();
         result.currentLine = thread.currentLine.load();
         // Read back while the run's streams still hold its container open: a second

@@ -83,6 +83,7 @@ struct RunResult {
     uint32_t headerDisplayWidth = 0;
     std::vector<uint32_t> times;                     // TIMESTAMP.DAT entries, read back from disk
     std::vector<std::vector<int16_t>> channelValues; // every channel's values, read back from disk
+    QStringList leftOut;                             // the recordings the run reported as left out
     bool stopCurrentAfter = false;
     bool stopAllAfter = false;
 
