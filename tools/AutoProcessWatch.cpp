@@ -3,6 +3,7 @@
 #include "platform/CalendarDate.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,15 @@ double SecondsFrom1904(const QDateTime& time)
 }
 
 QString Grouped(double value) { return QLocale().toString(qint64(std::floor(value))); }
+
+// One spelling per file, whatever folder link or relative path reached it; a file that is
+// not there (yet) keeps its absolute path.
+QString ComparablePath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
 
 } // namespace
 
@@ -66,7 +76,7 @@ bool AutoProcessWatch::CheckIfThisFileIsNew(const FileReference& file)
 {
     const QString path = file.NativePath();
     // The run's own FFT file, and its journal while it commits, are never recordings.
-    if (found_.contains(path) || IsRunOutput(file))
+    if (found_.contains(ComparablePath(path)) || IsRunOutput(file))
         return false;
     NoteAsFound(file);
     newlyFoundFileToMonitor = file;
@@ -145,7 +155,7 @@ bool AutoProcessWatch::FirstHandOff(const FileReference& file)
 
 bool AutoProcessWatch::StartTheProcessing(const FileReference& file)
 {
-    if (!file.IsValid())
+    if (!file.IsValid() || !Readable(file))
         return false;
     storedRun.files = {file.NativePath()};
     Log(QStringLiteral("Processing first file ") + file.Name(), 0);
@@ -157,6 +167,9 @@ bool AutoProcessWatch::StartTheProcessing(const FileReference& file)
 
 void AutoProcessWatch::AddAFileToProcess(const FileReference& file)
 {
+    // Opened on the processing thread, a file no reader takes would only be left out there.
+    if (!Readable(file))
+        return;
     if (hooks_.queueFile && hooks_.queueFile(file.NativePath()))
         Log(QStringLiteral("Processing file ") + file.Name(), 0);
     else
@@ -166,19 +179,29 @@ void AutoProcessWatch::AddAFileToProcess(const FileReference& file)
 void AutoProcessWatch::NoteAsFound(const FileReference& file)
 {
     const QString path = file.NativePath();
-    if (found_.contains(path))
+    const QString key = ComparablePath(path);
+    if (found_.contains(key))
         return;
-    found_.insert(path);
+    found_.insert(key);
     alreadyFoundFiles.append(path);
 }
 
 bool AutoProcessWatch::IsRunOutput(const FileReference& file) const
 {
-    const QString output = storedRun.outputFile.NativePath();
-    if (output.isEmpty())
+    if (storedRun.outputFile.NativePath().isEmpty())
         return false;
-    const QString path = file.NativePath();
+    const QString output = ComparablePath(storedRun.outputFile.NativePath());
+    const QString path = ComparablePath(file.NativePath());
     return path == output || path == output + QStringLiteral("-journal");
+}
+
+bool AutoProcessWatch::Readable(const FileReference& file) const
+{
+    const QString why = hooks_.unreadable ? hooks_.unreadable(file.NativePath()) : QString();
+    if (why.isEmpty())
+        return true;
+    Log(file.Name() + QStringLiteral(" ") + why + QStringLiteral(", skipped"), 0);
+    return false;
 }
 
 void AutoProcessWatch::Log(const QString& line, int64_t level) const

@@ -26,6 +26,8 @@ public:
         std::function<bool(const QString& path)> queueFile;
         // The settle time in seconds, read afresh at every test.
         std::function<int64_t()> settleTime;
+        // Why no reader takes the file at path; empty when one does. Asks for no message box.
+        std::function<QString(const QString& path)> unreadable;
     };
 
     explicit AutoProcessWatch(Hooks hooks);
@@ -70,9 +72,11 @@ public:
 
 private:
     bool IsRunOutput(const FileReference& file) const;
+    // False, with the reason logged, for a file no reader takes: it is skipped.
+    bool Readable(const FileReference& file) const;
     void Log(const QString& line, int64_t level) const;
     void ShowStatus(const QString& text) const;
 
     Hooks hooks_;
-    QSet<QString> found_; // alreadyFoundFiles, for the lookup
+    QSet<QString> found_; // alreadyFoundFiles by canonical path, for the lookup
 };

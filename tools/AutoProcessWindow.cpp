@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
+#include "processing/RunPreflight.h"
 #include "setup/SetupRules.h"
 
 #include <QCloseEvent>
@@ -109,6 +110,9 @@ AutoProcessWatch::Hooks AutoProcessWindow::WatchHooks()
     };
     hooks.queueFile = [](const QString& path) { return TheApp().runFlags.QueueNewFile(path); };
     hooks.settleTime = [] { return TheApp().prefsMonitorTime; };
+    hooks.unreadable = [](const QString& path) {
+        return RunPreflight::UnreadableReason(path, TheApp().RecordingSettingsSnapshot());
+    };
     return hooks;
 }
 

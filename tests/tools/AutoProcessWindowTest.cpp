@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
@@ -218,6 +220,49 @@ TEST_F(WatcherWindow, HiddenButtonsHandOnChosenRecordingsOnce)
     EXPECT_EQ(LogRows(window).filter("Processing").size(), 4);
     window->close();
     EXPECT_TRUE(WaitForRunEnd(main_, 20000));
+}
+
+// Stray files in the watched folder: a picture, a pipe, and the run's own FFT file, whose path
+// the run was given through a link to the folder. The first two are logged and skipped, the
+// FFT file is never taken for a recording, and the watcher goes on to the next recording; the
+// run ends with no message.
+TEST_F(WatcherWindow, StrayFilesAreSkippedAndTheWatchGoesOn)
+{
+    FixtureDir folder;
+    FixtureDir elsewhere;
+    const QString dirPath = QFileInfo(folder.Write("old.txt", "o")).path();
+    const QString link = elsewhere.Path("link");
+    ASSERT_TRUE(QFile::link(dirPath, link));
+    CollectedMessages messages;
+    AutoProcessWindow* window = OpenWatcher(main_, dirPath, link + "/out.fft");
+    ASSERT_TRUE(window);
+    WriteRecording(folder, "a.wav", RecordingSpec{kStart});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main_->RunInProgress(); }, 10000));
+    ASSERT_TRUE(QFile::exists(folder.Path("out.fft")));
+
+    folder.Write("b-picture.png", QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(200 * 1024, 'p'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.Path("c-pipe")).constData(), 0600), 0);
+    WriteRecording(folder, "d.wav", RecordingSpec{kStart + 2});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogRows(window).contains("Processing file d.wav"); }, 20000))
+        << LogRows(window).join("\n").toStdString();
+    QTest::qWait(300); // scans enough to have come to out.fft
+    const QStringList rows = LogRows(window);
+    EXPECT_TRUE(rows.contains("b-picture.png is not an I/Q recording this program reads (No RIFF Field), skipped"))
+        << rows.join("\n").toStdString();
+    EXPECT_TRUE(rows.contains("c-pipe is not a file, skipped")) << rows.join("\n").toStdString();
+    EXPECT_EQ(rows.filter("out.fft").size(), 0) << rows.join("\n").toStdString();
+    EXPECT_EQ(rows.filter("Processing").join("|"), "Processing first file a.wav|Processing file d.wav");
+
+    // Both recordings and the pause between them, before the watcher lets the run go.
+    const double delta = 4096.0 / 48000;
+    const uint64_t lines = 5 + uint64_t((2 - 5 * delta) / delta) + 5;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main_->theReadDataThread->currentTotalLine.load() >= lines; }, 20000));
+    window->close();
+    ASSERT_TRUE(WaitForRunEnd(main_, 20000));
+    EXPECT_EQ(messages.texts, QStringList());
+    const auto times = TimestampFile::Read(*VirtualVolume::Open(folder.Path("out.fft")));
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->Count(), lines);
 }
 
 // End to end: a folder holding one recording already; a complete recording, one that keeps
