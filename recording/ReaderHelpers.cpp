@@ -191,6 +191,11 @@ uint64_t RecordingStreamLength(const RecordingFileClass& rec)
     return rec.ReadStream->Length();
 }
 
+bool HoldsHeaderDataLength(const RecordingFileClass& rec)
+{
+    return rec.ReadStream && rec.ReadStream->Length() >= rec.data_len;
+}
+
 void RefuseRecording(RecordingFileClass& rec, const QString& message)
 {
     rec.readerName.clear();

@@ -86,6 +86,9 @@ int64_t SecondsBetween(uint64_t start, uint32_t end);
 uint64_t SeekToDataStart(RecordingFileClass& rec, uint64_t dataStart);
 // The length in bytes of the recording's open stream (NilObjectException when none).
 uint64_t RecordingStreamLength(const RecordingFileClass& rec);
+// The stream reaches the header's data length. Readers count that length from their data
+// start or from earlier, so a file shorter than it was cut before its end.
+bool HoldsHeaderDataLength(const RecordingFileClass& rec);
 
 // ---- Refusal ----------------------------------------------------------------------------
 

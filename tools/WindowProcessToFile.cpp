@@ -9,6 +9,7 @@
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
 #include "processing/KarvelLibrary.h"
+#include "recording/ReaderHelpers.h"
 #include "recording/RecordingFileClass.h"
 #include "setup/SetupRules.h"
 
@@ -227,6 +228,8 @@ void WindowProcessToFile::StartProcessing(const FileReference& outputFile, const
     fftSize = fftLength;
     UpdateFileList();
     processFileNumber = -1;
+    readWhole_ = 0;
+    notReadWhole_.clear();
     ProcessNextFile();
 }
 
@@ -256,10 +259,12 @@ void WindowProcessToFile::ProcessNextFile()
             UpdateFreqList();
             if (!plan.readable) {
                 // No stream, no reader, no known width or no usable rate: no row from it.
-                SetStatusCell(processFileNumber, QStringLiteral("Finished"));
+                SetStatusCell(processFileNumber, QStringLiteral("Not read"));
                 labelStatus_->setText(QStringLiteral("Could not read ") + name);
+                notReadWhole_ << name;
                 continue;
             }
+            currentHoldsItsData_ = HoldsHeaderDataLength(*rec);
             labelStatus_->setText(QStringLiteral("Starting to process ") + name);
             QPointer<WindowProcessToFile> self(this);
             run_->Start(std::move(rec), plan, [self](DirectCsvRun::End end) {
@@ -299,7 +304,14 @@ void WindowProcessToFile::RecordingEnded(DirectCsvRun::End end)
     timerProcessFile_->stop();
     switch (end) {
     case DirectCsvRun::End::Finished:
-        SetStatusCell(processFileNumber, QStringLiteral("Finished"));
+        // Read to the end of a file cut short of its header's length, it ended early.
+        if (currentHoldsItsData_) {
+            ++readWhole_;
+            SetStatusCell(processFileNumber, QStringLiteral("Finished"));
+        } else {
+            notReadWhole_ << CurrentName();
+            SetStatusCell(processFileNumber, QStringLiteral("Ended early"));
+        }
         labelStatus_->setText(QStringLiteral("Finished processing ") + CurrentName());
         ProcessNextFile();
         return;
@@ -327,7 +339,14 @@ void WindowProcessToFile::FinishRun()
     auto* row = new QTreeWidgetItem(listboxFiles_);
     row->setText(1, QStringLiteral("Finished"));
     finished_ = true;
-    labelStatus_->setText(QStringLiteral("Finished"));
+    if (notReadWhole_.isEmpty()) {
+        labelStatus_->setText(QStringLiteral("Finished"));
+        return;
+    }
+    labelStatus_->setText(QStringLiteral("Finished: %1 of %2 recordings read whole; not read whole: %3")
+                              .arg(readWhole_)
+                              .arg(files.size())
+                              .arg(notReadWhole_.join(QStringLiteral(", "))));
 }
 
 void WindowProcessToFile::FailWrite()

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -62,7 +63,8 @@ public:
     // The timer's tick: the progress of the recording being read.
     void TimerProcessFile_Action();
 
-    // The run reached its "Finished" row; rows written so far.
+    // The run reached its "Finished" row; rows written so far. Its status then says how many
+    // recordings were read whole and names the others.
     bool RunFinished() const { return finished_; }
     bool RunGoing() const { return claimed_; }
     uint64_t RowsWritten() const { return run_ ? run_->Rows() : 0; }
@@ -93,6 +95,11 @@ private:
     QLabel* labelStatus_ = nullptr;
 
     std::unique_ptr<DirectCsvRun> run_;
+    // The recording in hand holds the sample bytes its header gives; read to its end, it was
+    // read whole.
+    bool currentHoldsItsData_ = false;
+    int64_t readWhole_ = 0;
+    QStringList notReadWhole_; // names, in run order
     QString outputName_;
     bool claimed_ = false;
     bool finished_ = false;

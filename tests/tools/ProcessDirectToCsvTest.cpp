@@ -358,8 +358,8 @@ TEST_F(DirectCsv, ARunWritesOneRowPerBlockAndEndsWithTheFinishedRow)
     ASSERT_TRUE(window);
     EXPECT_FALSE(WindowSelectIQFiles::Existing());
     EXPECT_TRUE(window->RunFinished());
-    EXPECT_EQ(window->LabelStatus()->text(), "Finished");
-    EXPECT_EQ(Column(window->ListboxFiles(), 0), (QStringList{"Finished", "Finished", "Finished", ""}));
+    EXPECT_EQ(window->LabelStatus()->text(), "Finished: 2 of 3 recordings read whole; not read whole: garbage.wav");
+    EXPECT_EQ(Column(window->ListboxFiles(), 0), (QStringList{"Finished", "Not read", "Finished", ""}));
     EXPECT_EQ(Column(window->ListboxFiles(), 1), (QStringList{"a.wav", "garbage.wav", "b.wav", "Finished"}));
     EXPECT_EQ(Column(window->ListboxFrequencies(), 0), (QStringList{"1003.0000", "995.0000", "1030.0000"}));
     EXPECT_EQ(Column(window->ListboxFrequencies(), 1), (QStringList{"2950", "-5050", "Not valid"}));
@@ -387,6 +387,27 @@ TEST_F(DirectCsv, ARunWritesOneRowPerBlockAndEndsWithTheFinishedRow)
         EXPECT_EQ(fields[4], "-999") << k;
     }
     EXPECT_EQ(lines[4], "");
+}
+
+// A recording cut short of the data its header gives is read to its end, its rows kept, and
+// the end of the run names it as not read whole.
+TEST_F(DirectCsv, TheEndNamesARecordingThatEndedEarly)
+{
+    const QString a = fixture.WriteWav("a.wav", Wav(kStart, 2 * kBlock));
+    const QString cut = fixture.WriteWav("cut.wav", Wav(kStart + 60, 3 * kBlock));
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.resize(f.size() - kBlock * 4));
+    }
+    Add({a});
+    Add({cut});
+    SetFiles(csv, list);
+    WindowProcessToFile* window = Process();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->RunFinished());
+    EXPECT_EQ(window->LabelStatus()->text(), "Finished: 1 of 2 recordings read whole; not read whole: cut.wav");
+    EXPECT_EQ(Column(window->ListboxFiles(), 0), (QStringList{"Finished", "Ended early", ""}));
+    EXPECT_EQ(ReadText(csv).count(u'\n'), 1 + 2 + 2) << "the cut recording's rows are kept";
 }
 
 TEST_F(DirectCsv, OneRunAtATimeEitherWay)
