@@ -2,6 +2,8 @@
 // set up before its event is bound, so no handler runs while the dialog is built.
 #include "setup/OpenIqFilesWindow.h"
 
+#include "setup/ListColumns.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -69,12 +71,11 @@ QTreeWidget* NewListBox(QWidget* parent, const char* name, QRect bounds)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setDragEnabled(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QHeaderView* header = list->header();
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setStretchLastSection(false);
+    // The rows' texts widen the columns as they come (UpdateFileList).
+    MakeColumnsResizable(list);
     // "60%,20%,20%" of the list's width.
     const int width = bounds.width();
     list->setColumnWidth(0, width * 60 / 100);

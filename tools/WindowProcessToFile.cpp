@@ -11,6 +11,7 @@
 #include "processing/KarvelLibrary.h"
 #include "recording/ReaderHelpers.h"
 #include "recording/RecordingFileClass.h"
+#include "setup/ListColumns.h"
 #include "setup/SetupRules.h"
 
 #include <QCloseEvent>
@@ -45,9 +46,9 @@ QTreeWidget* NewList(QWidget* parent, const char* name, int columns)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setDragEnabled(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->header()->setSectionsMovable(false);
-    list->header()->setSectionResizeMode(QHeaderView::Fixed);
+    // The rows' texts widen the columns as they come.
+    MakeColumnsResizable(list);
     return list;
 }
 
@@ -111,8 +112,6 @@ void WindowProcessToFile::CreateControls()
     layout_.Add(listboxFrequencies_, {20, 43, 547, 365}, AnchorLeft | AnchorTop | AnchorBottom);
 
     listboxFiles_ = NewList(this, "ListboxFiles", 2);
-    listboxFiles_->setColumnWidth(0, 80);
-    listboxFiles_->header()->setStretchLastSection(true);
     layout_.Add(listboxFiles_, {593, 43, 344, 365}, AnchorLeft | AnchorTop | AnchorBottom);
 
     timerProcessFile_ = new QTimer(this);
@@ -126,6 +125,13 @@ void WindowProcessToFile::CreateControls()
 
     setTabOrder(listboxFrequencies_, listboxFiles_);
     layout_.Apply(size());
+    FitFileColumns();
+}
+
+void WindowProcessToFile::FitFileColumns()
+{
+    // "80,*": the status at least 80, the name the rest of the list.
+    FitColumns(listboxFiles_, {80}, 1);
 }
 
 void WindowProcessToFile::Event_Open()
@@ -150,6 +156,8 @@ void WindowProcessToFile::UpdateFreqList()
         row->setText(1, ok && i < freqStart.size() ? NumberText(freqStart[i]) : QStringLiteral("Not valid"));
         row->setText(2, ok && i < freqEnd.size() ? NumberText(freqEnd[i]) : QStringLiteral("Not valid"));
     }
+    const int least = listboxFrequencies_->header()->defaultSectionSize();
+    FitColumns(listboxFrequencies_, {least, least, least});
 }
 
 void WindowProcessToFile::UpdateFileList()
@@ -159,12 +167,14 @@ void WindowProcessToFile::UpdateFileList()
         auto* row = new QTreeWidgetItem(listboxFiles_);
         row->setText(1, file.Name());
     }
+    FitFileColumns();
 }
 
 void WindowProcessToFile::SetStatusCell(int64_t row, const QString& text)
 {
     if (QTreeWidgetItem* item = listboxFiles_->topLevelItem(int(row)))
         item->setText(0, text);
+    FitFileColumns();
 }
 
 QString WindowProcessToFile::CurrentName() const

@@ -86,6 +86,7 @@ private:
     void RefuseStart(const QString& message);
     void FailWrite();
     void SetStatusCell(int64_t row, const QString& text);
+    void FitFileColumns();
     QString CurrentName() const;
 
     AnchoredLayout layout_{QSize(Width, Height)};

@@ -8,6 +8,7 @@
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
 #include "recording/RecordingFileClass.h"
+#include "setup/ListColumns.h"
 #include "setup/SetupRules.h"
 #include "tools/WindowProcessToFile.h"
 
@@ -156,6 +157,8 @@ void WindowSelectIQFiles::UpdateFileList()
         row->setText(1, RecordingTimeText(start));
         row->setText(2, RecordingTimeText(SaturatingAdd(start, fileSeconds[i])));
     }
+    // The times as wide as they are; the name takes the rest of the list.
+    FitColumns(filesListbox_, {}, 0);
     if (filesToOpen.empty()) {
         freqRangeLabel_->setText(QString());
         return;

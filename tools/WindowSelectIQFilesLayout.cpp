@@ -3,6 +3,8 @@
 // dialog is built.
 #include "tools/WindowSelectIQFiles.h"
 
+#include "setup/ListColumns.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -81,9 +83,9 @@ void WindowSelectIQFiles::_CreateControls0()
     filesListbox_->setSelectionMode(QAbstractItemView::SingleSelection);
     filesListbox_->setDragEnabled(false);
     filesListbox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    filesListbox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     filesListbox_->header()->setSectionsMovable(false);
-    filesListbox_->header()->setSectionResizeMode(QHeaderView::Fixed);
+    // The rows' texts widen the columns as they come (UpdateFileList).
+    MakeColumnsResizable(filesListbox_);
     place(filesListbox_, {20, 20, 650, 380}, AnchorLeft | AnchorTop | AnchorBottom);
 
     addFilesPushButton_ = NewButton(this, "AddFilesPushButton", QStringLiteral("Add I/Q File(s)"));

@@ -4,6 +4,7 @@
 #include "app/CustomChannelsWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "setup/SetupRules.h"
+#include "tests/support/WholeCells.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -295,6 +296,23 @@ TEST_F(SetupDialog, RecordingListKeepsBatchOrderAndShowsTimes)
     EXPECT_LT(dialog->fSeconds, 0);
     EXPECT_EQ(dialog->fRate, 2000);
     EXPECT_EQ(dialog->LabelNotes()->text(), kNotPossibleNote);
+}
+
+TEST_F(SetupDialog, RecordingListColumnsShowTheirWholeTextAndCanBeResized)
+{
+    // The C locale's short date names the month: "14 Nov 2023".
+    const LocaleScope c(QLocale::c());
+    Add({WriteLinrad(dir, "SDRuno_20231114_221320Z_1000kHz.raw", {}),
+         WriteLinrad(dir, "b.raw", {.startUnix = 1700003600, .seconds = 36000})});
+    QTreeWidget* list = dialog->filesListbox();
+    EXPECT_EQ(CutCells(list, true), QStringList());
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Interactive) << column;
+
+    // A name longer than the list shows whole too, the list then scrolling sideways.
+    Add({WriteLinrad(dir, QString(150, u'n') + ".raw", {.startUnix = 1700090000})});
+    EXPECT_EQ(CutCells(list, false), QStringList());
+    EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
 TEST_F(SetupDialog, ChannelMixBlocksProcessAndTwoPairsEnableTheChannelChoice)

@@ -9,6 +9,7 @@
 #include "setup/SetupRules.h"
 #include "tests/support/AppTestEnvironment.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/WholeCells.h"
 #include "tools/ProcessDirectToCsv.h"
 #include "tools/WindowProcessToFile.h"
 #include "tools/WindowSelectIQFiles.h"
@@ -247,6 +248,32 @@ TEST_F(DirectCsv, BatchesAreListedInOrderEachSortedByStartWithTheFirstOnesRange)
     dialog->clearFilesPushButton()->click();
     EXPECT_EQ(dialog->filesListbox()->topLevelItemCount(), 0);
     EXPECT_EQ(dialog->freqRangeLabel()->text(), "");
+}
+
+TEST_F(DirectCsv, ListColumnsShowTheirWholeTextAndCanBeResized)
+{
+    // The C locale's short date names the month: "14 Nov 2023".
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    Add({fixture.WriteWav("night_recording_of_14_november.wav", Wav(kStart, kBlock)),
+         fixture.WriteWav("b.wav", Wav(kStart + 36000, 48000))});
+    QLocale::setDefault(saved);
+    QTreeWidget* list = dialog->filesListbox();
+    EXPECT_EQ(CutCells(list, true), QStringList());
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Interactive) << column;
+
+    // The band edges of a corrected clock run to many digits.
+    SetFiles(csv, WriteFile("wide.txt", "995.123456\n1003.3\n1900\n"));
+    dialog->ppmTextField()->setText(QStringLiteral("100"));
+    WindowProcessToFile* window = Process();
+    ASSERT_TRUE(window);
+    ASSERT_GE(Column(window->ListboxFrequencies(), 1).value(0).size(), 14) << "a band edge such as -4801.55399900011";
+    for (QTreeWidget* shown : {window->ListboxFrequencies(), window->ListboxFiles()}) {
+        EXPECT_EQ(CutCells(shown, true), QStringList()) << shown->objectName().toStdString();
+        for (int column = 0; column < shown->columnCount(); ++column)
+            EXPECT_EQ(shown->header()->sectionResizeMode(column), QHeaderView::Interactive) << column;
+    }
 }
 
 TEST_F(DirectCsv, ProcessChecksInOrderAndARefusalLeavesTheDiskAndTheDialogAsTheyWere)
