@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <functional>
 
 using MessageHandler = std::function<void(const QString&)>;
@@ -25,6 +26,8 @@ public:
     MessageCapture& operator=(const MessageCapture&) = delete;
 
     const QStringList& Messages() const { return messages_; }
+    // The messages kept since the last Take.
+    QStringList Take() { return std::exchange(messages_, {}); }
 
 private:
     friend void ShowMessage(const QString& text);

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
+#include "platform/UserMessage.h"
 #include "recording/RecordingFileClass.h"
 #include "setup/ListColumns.h"
 #include "setup/SetupRules.h"
@@ -39,17 +40,22 @@ void OpenIqFilesWindow::AddFilesPushButton_Action()
 
     largerThan2GB = std::any_of(chosen.begin(), chosen.end(),
                                 [](const QString& path) { return FileReference(path).Length() > kLargeFileBytes; });
-    for (const ListedRecording& e : ReadListedBatch(chosen, TheApp().RecordingSettingsSnapshot())) {
-        // A file no reader takes has had the recognition's message; listed, it would only be
-        // read again, with the same message, at every change of the list.
-        if (!e.read)
-            continue;
+    // A file no reader takes is left out: listed, it would be read again, with its messages, at
+    // every change of the list. A file listed twice would run twice, its lines going back in
+    // time. The readers' messages about the files left out go into the one message naming them.
+    std::vector<LeftOutFile> leftOut;
+    const auto batch = ReadListedBatch(chosen, TheApp().RecordingSettingsSnapshot(), ReaderMessages::Hold);
+    for (const ListedRecording& e : NewToTheList(batch, filesToOpen, true, leftOut)) {
+        for (const QString& message : e.messages)
+            ShowMessage(message);
         filesToOpen.push_back(e.file);
         fileTimestamps.push_back(e.start);
         fileSeconds.push_back(e.seconds);
         std::this_thread::yield();
     }
     UpdateFileList();
+    if (!leftOut.empty())
+        ShowMessage(LeftOutMessage(leftOut));
 }
 
 void OpenIqFilesWindow::clearFilesPushButton_Action()

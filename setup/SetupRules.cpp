@@ -5,13 +5,18 @@
 #include "platform/CalendarDate.h"
 #include "platform/LineEnd.h"
 #include "platform/Numbers.h"
+#include "platform/UserMessage.h"
 #include "recording/RecordingFileClass.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -140,20 +145,76 @@ int64_t ListedSeconds(const RecordingFileClass& rec)
     return rec.numberSeconds;
 }
 
-std::vector<ListedRecording> ReadListedBatch(const QStringList& paths, const RecordingSettings& settings)
+std::vector<ListedRecording> ReadListedBatch(const QStringList& paths, const RecordingSettings& settings,
+                                             ReaderMessages readerMessages)
 {
+    std::optional<MessageCapture> held;
+    if (readerMessages == ReaderMessages::Hold)
+        held.emplace();
     RecordingFileClass rec;
     rec.settings = settings;
     std::vector<ListedRecording> batch;
     for (const QString& path : paths) {
         rec.OpenFile(path);
         const auto start = int64_t(std::min<uint64_t>(rec.startTimestamp, uint64_t(INT64_MAX)));
-        batch.push_back({FileReference(path), start, ListedSeconds(rec), !rec.readerName.isEmpty()});
+        batch.push_back({FileReference(path), start, ListedSeconds(rec), !rec.readerName.isEmpty(),
+                         held ? held->Take() : QStringList()});
         std::this_thread::yield();
     }
     std::stable_sort(batch.begin(), batch.end(),
                      [](const ListedRecording& a, const ListedRecording& b) { return a.start < b.start; });
     return batch;
+}
+
+namespace {
+
+// One text per file whatever its spelling; a file that is not there has no canonical path,
+// so its cleaned absolute path stands in.
+QString ListedFileKey(const FileReference& file)
+{
+    const QFileInfo info(file.NativePath());
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString UnreadReason(const ListedRecording& e)
+{
+    return e.messages.isEmpty() ? QStringLiteral("not a recording this program can read")
+                                : e.messages.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+std::vector<ListedRecording> NewToTheList(std::vector<ListedRecording> batch, const std::vector<FileReference>& listed,
+                                          bool leaveOutUnread, std::vector<LeftOutFile>& leftOut)
+{
+    QSet<QString> keys;
+    for (const FileReference& file : listed)
+        keys.insert(ListedFileKey(file));
+    std::vector<ListedRecording> taken;
+    for (ListedRecording& e : batch) {
+        if (leaveOutUnread && !e.read) {
+            leftOut.push_back({e.file.Name(), UnreadReason(e)});
+            continue;
+        }
+        const QString key = ListedFileKey(e.file);
+        if (keys.contains(key)) {
+            leftOut.push_back({e.file.Name(), QStringLiteral("already listed")});
+            continue;
+        }
+        keys.insert(key);
+        taken.push_back(std::move(e));
+    }
+    return taken;
+}
+
+QString LeftOutMessage(const std::vector<LeftOutFile>& leftOut)
+{
+    QString text = leftOut.size() == 1 ? QStringLiteral("This file was not added to the list:")
+                                       : QStringLiteral("These files were not added to the list:");
+    for (const LeftOutFile& file : leftOut)
+        text += u'\n' + file.name + QStringLiteral(": ") + file.reason;
+    return text;
 }
 
 int64_t DataOffsetFromText(const QString& text) { return std::clamp<int64_t>(ToInt64(LeadingNumber(text)), 0, 32); }

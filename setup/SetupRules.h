@@ -71,13 +71,29 @@ int64_t ListedSeconds(const RecordingFileClass& rec);
 // One chosen recording as a recording list takes it.
 struct ListedRecording {
     FileReference file;
-    int64_t start = 0;   // Unix seconds
-    int64_t seconds = 0; // whole seconds
-    bool read = false;   // a reader took the file
+    int64_t start = 0;    // Unix seconds
+    int64_t seconds = 0;  // whole seconds
+    bool read = false;    // a reader took the file
+    QStringList messages; // what its open asked to show, when the batch held them back
 };
+enum class ReaderMessages { Show, Hold };
 // A batch of chosen recordings in start-time order, ties in the order chosen. One record serves
 // the batch: a file no reader takes keeps the start and length of the one before it.
-std::vector<ListedRecording> ReadListedBatch(const QStringList& paths, const RecordingSettings& settings);
+std::vector<ListedRecording> ReadListedBatch(const QStringList& paths, const RecordingSettings& settings,
+                                             ReaderMessages readerMessages = ReaderMessages::Show);
+
+// A chosen file that a recording list does not take, and why.
+struct LeftOutFile {
+    QString name;
+    QString reason;
+};
+// A read batch less the files a list already holds and those chosen twice, the same file by
+// any spelling (a link, "./", "..") counting once, and, when asked, less the files no reader
+// takes. Each file left out is put in leftOut.
+std::vector<ListedRecording> NewToTheList(std::vector<ListedRecording> batch, const std::vector<FileReference>& listed,
+                                          bool leaveOutUnread, std::vector<LeftOutFile>& leftOut);
+// The one message that names every file left out of a batch.
+QString LeftOutMessage(const std::vector<LeftOutFile>& leftOut);
 
 // A number in its plain text form: whole values without a fraction, "." as decimal mark.
 QString NumberText(double v);

@@ -131,12 +131,17 @@ void WindowSelectIQFiles::AddFilesPushButton_Action()
 
 void WindowSelectIQFiles::AddFiles(const QStringList& files)
 {
-    for (const ListedRecording& e : ReadListedBatch(files, TheApp().RecordingSettingsSnapshot())) {
+    // A file listed twice would run twice, its rows going back in time.
+    std::vector<LeftOutFile> leftOut;
+    const auto batch = ReadListedBatch(files, TheApp().RecordingSettingsSnapshot());
+    for (const ListedRecording& e : NewToTheList(batch, filesToOpen, false, leftOut)) {
         filesToOpen.push_back(e.file);
         fileTimestamps.push_back(double(e.start));
         fileSeconds.push_back(e.seconds);
     }
     UpdateFileList();
+    if (!leftOut.empty())
+        ShowMessage(LeftOutMessage(leftOut));
 }
 
 void WindowSelectIQFiles::clearFilesPushButton_Action()

@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -278,18 +280,6 @@ TEST_F(SetupDialog, RecordingListKeepsBatchOrderAndShowsTimes)
     QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(list->columnWidth(0) / 2, 5));
     EXPECT_EQ(Column(list, 0), (QStringList{"a.raw", "b.raw", "c.raw"}));
 
-    // A file no reader takes gets the recognition's one message and is not listed, so no
-    // later change of the list reads it, or shows its message, again.
-    const QString noise = dir.Write("noise.raw", QByteArray(5000, 'x'));
-    messages.texts.clear();
-    Add({dir.Path("missing.raw"), noise});
-    ASSERT_EQ(messages.texts.size(), 2);
-    EXPECT_TRUE(messages.texts[0].endsWith("missing.raw does not exist"));
-    EXPECT_EQ(list->topLevelItemCount(), 3);
-    Add({c});
-    EXPECT_EQ(messages.texts.size(), 2);
-    EXPECT_EQ(list->topLevelItemCount(), 4);
-
     dialog->clearFilesPushButton()->click();
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_EQ(dialog->freqRangeLabel()->text(), "");
@@ -313,6 +303,47 @@ TEST_F(SetupDialog, RecordingListColumnsShowTheirWholeTextAndCanBeResized)
     Add({WriteLinrad(dir, QString(150, u'n') + ".raw", {.startUnix = 1700090000})});
     EXPECT_EQ(CutCells(list, false), QStringList());
     EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
+TEST_F(SetupDialog, FilesLeftOutOfTheListAreNamedInOneMessage)
+{
+    const QString a = WriteLinrad(dir, "a.raw", {});
+    const QString b = WriteLinrad(dir, "b.raw", {.startUnix = 1700000100});
+    Add({a});
+    ASSERT_TRUE(QFile::link(a, dir.Path("link.raw")));
+    QDir().mkpath(dir.Path("sub"));
+
+    // The listed file by other spellings, files no reader takes (some of them silent ones) and
+    // a file chosen twice, in the order the batch sorts them: an unread file takes the start
+    // of the file chosen before it.
+    const QString notAdded[][2] = {
+        {dir.Path("link.raw"), "link.raw: already listed"},
+        {dir.Path("sub") + "/./../a.raw", "a.raw: already listed"},
+        {dir.Path("missing.raw"), "missing.raw: " + QDir::toNativeSeparators(dir.Path("missing.raw")) + " does not exist"},
+        {dir.Write("noise.raw", QByteArray(5000, 'x')), "noise.raw: No RIFF Field"},
+        {dir.Write("tiny.raw", QByteArray(100, 'x')), "tiny.raw: not a recording this program can read"},
+        {dir.Write("SDRSharp_.wav", QByteArray(5000, '\0')), "SDRSharp_.wav: not a recording this program can read"},
+        {dir.Path("sub") + "/../b.raw", "b.raw: already listed"},
+    };
+    QStringList batch{b};
+    QString expected = "These files were not added to the list:";
+    for (const auto& [path, line] : notAdded) {
+        batch << path;
+        expected += "\n" + line;
+    }
+    Add(batch);
+    EXPECT_EQ(messages.texts, QStringList{expected});
+    EXPECT_EQ(Column(dialog->filesListbox(), 0), (QStringList{"a.raw", "b.raw"}));
+    EXPECT_EQ(dialog->filesToOpen.size(), 2u);
+
+    // The files left out are never read again; nothing left out, nothing said.
+    messages.texts.clear();
+    dialog->CheckBoxAutoCalcSampleRate()->click();
+    Add({WriteLinrad(dir, "c.raw", {.startUnix = 1700000200})});
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(dialog->filesListbox()->topLevelItemCount(), 3);
+    Add({dir.Path("tiny.raw")});
+    EXPECT_EQ(messages.texts, QStringList{"This file was not added to the list:\ntiny.raw: not a recording this program can read"});
 }
 
 TEST_F(SetupDialog, ChannelMixBlocksProcessAndTwoPairsEnableTheChannelChoice)

@@ -242,8 +242,12 @@ TEST_F(DirectCsv, BatchesAreListedInOrderEachSortedByStartWithTheFirstOnesRange)
     EXPECT_EQ(Column(dialog->filesListbox(), 2),
               (QStringList{RecordingTimeText(kStart + 501), RecordingTimeText(kStart + 902), RecordingTimeText(kStart + 60)}));
     EXPECT_EQ(dialog->freqRangeLabel()->text(), "Freq Range: 980 - 1020 kHz 16 bits");
-    Add({a});
-    EXPECT_EQ(dialog->filesListbox()->topLevelItemCount(), 4) << "a file listed twice stays twice";
+    // A file listed already, by any spelling, is not listed again: its rows would run twice.
+    ASSERT_TRUE(QFile::link(a, fixture.Path("link.wav")));
+    Add({fixture.Path("link.wav"), fixture.Path(".") + "/./a.wav"});
+    EXPECT_EQ(dialog->filesToOpen.size(), 3u);
+    EXPECT_EQ(messages.texts,
+              QStringList{"These files were not added to the list:\nlink.wav: already listed\na.wav: already listed"});
 
     dialog->clearFilesPushButton()->click();
     EXPECT_EQ(dialog->filesListbox()->topLevelItemCount(), 0);
