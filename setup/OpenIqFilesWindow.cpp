@@ -60,8 +60,14 @@ OpenIqFilesWindow::OpenIqFilesWindow() : QDialog(nullptr)
         return QFileDialog::getOpenFileNames(this, QStringLiteral("Select I/Q recording file(s)"));
     };
     chooseOutputFile = [this](const QString& suggestedName) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Set output file"), suggestedName,
-                                            TheApp().fftType.name);
+        QFileDialog save(this, QStringLiteral("Set output file"), QString(), TheApp().fftType.name);
+        save.setAcceptMode(QFileDialog::AcceptSave);
+        // The dialog adds ".fft" to a bare name itself, so that it asks before it replaces the
+        // file that will really be written.
+        save.setDefaultSuffix(QStringLiteral("fft"));
+        save.selectFile(suggestedName);
+        return save.exec() == QDialog::Accepted && !save.selectedFiles().isEmpty() ? save.selectedFiles().first()
+                                                                                 : QString();
     };
     Event_Open();
 }

@@ -19,7 +19,8 @@ void OpenIqFilesWindow::setOutputFilePushButton_Action()
                          : QString();
     if (chosen.isEmpty())
         return;
-    const FileReference file(chosen);
+    // File > Open FFT File lists only names ending in ".fft".
+    const FileReference file(WithDefaultExtension(chosen, QStringLiteral("fft")));
     const MainWindow* mainWindow = MainWindow::Existing();
     if (mainWindow && mainWindow->fVirtualFile.IsValid()
         && mainWindow->fVirtualFile.NativePath().compare(file.NativePath(), Qt::CaseInsensitive) == 0) {

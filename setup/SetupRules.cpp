@@ -122,6 +122,13 @@ QString SuggestedOutputName(bool autoSet, const QString& firstRecordingName)
     return QStringLiteral("Untitled.fft");
 }
 
+QString WithDefaultExtension(const QString& path, const QString& extension)
+{
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path.endsWith(u'.') ? path + extension : path + u'.' + extension;
+}
+
 QString NumberText(double v)
 {
     if (!std::isfinite(v))

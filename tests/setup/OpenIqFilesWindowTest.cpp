@@ -514,11 +514,21 @@ TEST_F(SetupDialog, OutputFileChoice)
     EXPECT_EQ(dialog->outputFileLabel()->text(), "night.fft");
     EXPECT_TRUE(messages.texts.isEmpty());
 
+    // A name typed without an extension is written with ".fft", which Open FFT File lists.
+    answer = dir.Path("dawn");
+    dialog->setOutputFilePushButton()->click();
+    EXPECT_EQ(dialog->outputFile.Path(), dir.Path("dawn.fft"));
+    EXPECT_EQ(dialog->outputFileLabel()->text(), "dawn.fft");
+    answer = dir.Path("night");
+    dialog->setOutputFilePushButton()->click();
+
     // The FFT file on show in the main window, in other letters: refused, the choice kept.
     MainWindow::Instance()->fVirtualFile = FileReference(dir.Path("Shown.fft"));
-    answer = dir.Path("SHOWN.FFT");
-    dialog->setOutputFilePushButton()->click();
-    EXPECT_EQ(messages.texts, QStringList{"This file is already open, please select another filename"});
+    for (const char* typed : {"SHOWN.FFT", "SHOWN"}) {
+        answer = dir.Path(typed);
+        dialog->setOutputFilePushButton()->click();
+    }
+    EXPECT_EQ(messages.texts, QStringList(2, "This file is already open, please select another filename"));
     EXPECT_EQ(dialog->outputFile.Path(), dir.Path("night.fft"));
     EXPECT_EQ(dialog->outputFileLabel()->text(), "night.fft");
     delete MainWindow::Existing();

@@ -107,6 +107,15 @@ TEST(SetupRules, SuggestedNamesAndDataOffsets)
     EXPECT_EQ(SuggestedOutputName(false, "rec.wav"), "Untitled.fft");
     EXPECT_EQ(SuggestedOutputName(true, ""), "Untitled.fft");
 
+    // A chosen name without an extension gets one; the folder's dots do not count.
+    const std::pair<const char*, const char*> chosen[] = {
+        {"/d/night", "/d/night.fft"},         {"/d/night.", "/d/night.fft"}, {"/d/night.fft", "/d/night.fft"},
+        {"/d/night.dat", "/d/night.dat"},     {"/d/run.d/night", "/d/run.d/night.fft"},
+        {"/d/.fft", "/d/.fft"},
+    };
+    for (const auto& [typed, written] : chosen)
+        EXPECT_EQ(WithDefaultExtension(QString::fromLatin1(typed), "fft"), written) << typed;
+
     const std::pair<const char*, int64_t> offsets[] = {
         {"-5", 0}, {"12.9", 12}, {"7abc", 7}, {"abc", 0}, {"40", 32}, {"2,5", 2}, {"", 0},
         {"99999999999999999999999999", 32},
