@@ -61,6 +61,8 @@ public:
     void RunGuarded(const std::function<void()>& work);
 
     // ---- Preferences file ---------------------------------------------------------------
+    // A file that cannot be read or written is reported in a message, not the crash dialog;
+    // one that could not be read is then not written for the rest of the run.
     void ReadPrefs();
     void WritePrefs();
     PrefsLocation prefsLocation = PrefsLocation::Default();
@@ -143,6 +145,7 @@ private:
     void ReportException(const CrashInfo& error);
 
     static App* instance_;
+    bool prefsFileUnread_ = false;
     std::function<void(const FileReference&)> csvFrequenciesLoader_;
     bool crashDialogOpen_ = false;
 };

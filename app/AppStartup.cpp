@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "app/NotesWindow.h"
 #include "app/WindowPreferences.h"
+#include "platform/UserMessage.h"
 
 void App::Event_Open()
 {
@@ -32,10 +33,27 @@ bool App::Event_CancelClose()
 void App::ReadPrefs()
 {
     ClearRecentItems();
-    ReadPrefsFile(prefsLocation.ReadPath(), *this, [this](BinaryStream& in) { return LoadRecentItemsFromPrefs(in); });
+    const QString path = prefsLocation.ReadPath();
+    try {
+        ReadPrefsFile(path, *this, [this](BinaryStream& in) { return LoadRecentItemsFromPrefs(in); });
+        prefsFileUnread_ = false;
+    } catch (const IOException& e) {
+        // Written over with the defaults, settings the user can still recover would be lost:
+        // this run leaves the file alone.
+        prefsFileUnread_ = true;
+        ShowMessage(QStringLiteral("The preferences file could not be read, so Vantorel starts with the default "
+                                   "settings and leaves the file as it is until the next start.\n\n")
+                    + QString::fromStdString(e.what()));
+    }
 }
 
 void App::WritePrefs()
 {
-    WritePrefsFile(prefsLocation.WritePath(), *this, [this](BinaryStream& out) { SaveRecentItemsToPrefs(out); });
+    if (prefsFileUnread_)
+        return;
+    try {
+        WritePrefsFile(prefsLocation.WritePath(), *this, [this](BinaryStream& out) { SaveRecentItemsToPrefs(out); });
+    } catch (const IOException& e) {
+        ShowMessage(QString::fromStdString(e.what()));
+    }
 }

@@ -4,11 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -209,29 +213,57 @@ void WritePrefsRecords(BinaryStream& out, const StoredSettings& s, const RecentI
 
 void ReadPrefsFile(const QString& path, StoredSettings& s, const RecentItemsLoader& loadRecentItems)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
         SetNoFileDefaults(s);
         return;
     }
-    auto in = BinaryStream::Open(path);
-    if (!in) {
+    const std::string shown = QDir::toNativeSeparators(path).toStdString();
+    if (!info.isFile()) {
         SetNoFileDefaults(s);
-        throw IOException("Could not open " + QDir::toNativeSeparators(path).toStdString());
+        throw IOException("Could not read " + shown + ": it is not a file");
     }
-    ReadPrefsRecords(*in, s, loadRecentItems);
+    auto file = std::make_unique<QFile>(path);
+    QFile* device = file.get();
+    if (!device->open(QIODevice::ReadOnly)) {
+        SetNoFileDefaults(s);
+        throw IOException("Could not read " + shown + ": " + device->errorString().toStdString());
+    }
+    BinaryStream in(std::move(file));
+    ReadPrefsRecords(in, s, loadRecentItems);
+    // A short file reads as far as it goes; a disk that fails part-way is no short file.
+    if (device->error() != QFileDevice::NoError)
+        throw IOException("Could not read " + shown + ": " + device->errorString().toStdString());
 }
 
 void WritePrefsFile(const QString& path, const StoredSettings& s, const RecentItemsSaver& saveRecentItems)
 {
     const std::string shown = QDir::toNativeSeparators(path).toStdString();
-    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
-        throw IOException("Could not write " + shown);
+    if (path.isEmpty())
+        throw IOException("Could not write the preferences file: there is no preferences folder");
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        throw IOException("Could not write " + shown + ": its folder cannot be made");
     auto file = std::make_unique<QSaveFile>(path);
     QSaveFile* save = file.get();
+    const auto fail = [&](const std::string& otherwise) {
+        const std::string reason = save->error() != QFileDevice::NoError ? save->errorString().toStdString() : otherwise;
+        save->cancelWriting();
+        throw IOException("Could not write " + shown + ": " + reason);
+    };
     if (!save->open(QIODevice::WriteOnly))
-        throw IOException("Could not write " + shown);
+        fail("it cannot be created");
     BinaryStream out(std::move(file));
-    WritePrefsRecords(out, s, saveRecentItems);
+    try {
+        WritePrefsRecords(out, s, saveRecentItems);
+    } catch (const IOException& e) {
+        fail(e.what());
+    }
+    // The buffered tail's write error is not kept for commit to see, and commit ignores the
+    // sync: both are checked here before the old file is replaced.
+    if (!save->flush())
+        fail("the last bytes did not land");
+    if (::fsync(save->handle()) != 0)
+        fail(std::strerror(errno));
     if (!save->commit())
-        throw IOException("Could not write " + shown);
+        fail("it could not replace the previous file");
 }

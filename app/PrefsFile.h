@@ -48,9 +48,10 @@ void ReadPrefsRecords(BinaryStream& in, StoredSettings& s, const RecentItemsLoad
 // Raises IOException when a write does not land.
 void WritePrefsRecords(BinaryStream& out, const StoredSettings& s, const RecentItemsSaver& saveRecentItems);
 
-// The whole file. ReadPrefsFile sets the no-file values when there is no file at path and
-// raises IOException when an existing file cannot be opened. WritePrefsFile replaces the
-// file only once it is completely written (the previous one stays on any failure), making
-// the folder when needed, and raises IOException when that fails.
+// The whole file. ReadPrefsFile sets the no-file values when there is nothing at path and
+// raises IOException, with the reason, when what is there cannot be read (a folder, a file the
+// user may not read, a disk error part-way). WritePrefsFile replaces the file only once it is
+// completely written and synced (the previous one stays byte for byte on any failure), making
+// the folder when needed, and raises IOException with the reason when that fails.
 void ReadPrefsFile(const QString& path, StoredSettings& s, const RecentItemsLoader& loadRecentItems);
 void WritePrefsFile(const QString& path, const StoredSettings& s, const RecentItemsSaver& saveRecentItems);

@@ -2,10 +2,12 @@
 #include "app/App.h"
 #include "platform/SpecialFolders.h"
 #include "platform/UserMessage.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QMessageBox>
@@ -13,6 +15,9 @@
 #include <QUrlQuery>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +44,57 @@ struct PrefsFolders {
         QFile f(Written());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+};
+
+// The message boxes and crash dialogs asked for while it lives.
+struct SeenMessages {
+    QStringList texts;
+    QStringList crashes;
+    SeenMessages()
+    {
+        SetMessageHandler([this](const QString& text) { texts << text; });
+        TheApp().showCrashDialog = [this](const QString& report) {
+            crashes << report;
+            return CrashChoice::Continue;
+        };
+    }
+    ~SeenMessages()
+    {
+        SetMessageHandler({});
+        TheApp().showCrashDialog = [](const QString& report) {
+            ADD_FAILURE() << "crash dialog: " << report.toStdString();
+            return CrashChoice::Continue;
+        };
+    }
+};
+
+// A user cannot read past a file's permissions, but root can: as root, the calling thread
+// gives up that power while the scope lasts. Held() is false where it cannot.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride()
+    {
+        if (geteuid() != 0) {
+            held_ = true;
+            return;
+        }
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = held_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutPermissionOverride()
+    {
+        if (lowered_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    bool Held() const { return held_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool held_ = false, lowered_ = false;
 };
 
 } // namespace
@@ -140,6 +196,73 @@ TEST(App, OpenWithADamagedFileBesideTheProgramStillWritesThePreferencesFolder)
     EXPECT_EQ(app.prefsMaxDbSlider, 146);
     EXPECT_EQ(beside.size(), 410);
     EXPECT_EQ(folders.WrittenBytes(), ExpectedPrefsLayout(app, {}).bytes);
+}
+
+TEST(App, APreferencesFileThatCannotBeReadIsNamedAndLeftAsItWasAtStartAndQuit)
+{
+    for (const bool folderInPlace : {false, true}) {
+        SCOPED_TRACE(folderInPlace ? "a folder in its place" : "a file the user may not read");
+        PrefsFolders folders;
+        App& app = TheApp();
+        StoredSettings kept = app;
+        kept.prefsDisplayWidth = 4000;
+        ASSERT_TRUE(QDir().mkpath(folders.tmp.filePath("config")));
+        if (folderInPlace) {
+            ASSERT_TRUE(QDir().mkpath(folders.Written() + "/inside"));
+        } else {
+            WritePrefsFile(folders.Written(), kept, [](BinaryStream& o) { o.WriteUInt32(0); });
+            ASSERT_TRUE(QFile::setPermissions(folders.Written(), {}));
+        }
+        const QByteArray before = folders.WrittenBytes();
+        {
+            WithoutPermissionOverride asAUser;
+            QFile probe(folders.Written());
+            if (!asAUser.Held() || (!folderInPlace && probe.open(QIODevice::ReadOnly)))
+                GTEST_SKIP() << "this process reads past permissions";
+            app.prefsDisplayWidth = 77;
+            SeenMessages seen;
+            app.Event_Open();
+            app.Event_CancelClose();
+            EXPECT_TRUE(seen.crashes.isEmpty());
+            ASSERT_EQ(seen.texts.size(), 1) << seen.texts.join("\n").toStdString();
+            EXPECT_TRUE(seen.texts[0].contains(QDir::toNativeSeparators(folders.Written()))) << seen.texts[0].toStdString();
+            EXPECT_EQ(app.prefsDisplayWidth, 1024); // the defaults
+        }
+        QFile::setPermissions(folders.Written(), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(QFileInfo(folders.Written()).isDir(), folderInPlace);
+        EXPECT_EQ(folders.WrittenBytes(), before);
+        EXPECT_EQ(QDir(folders.tmp.filePath("config")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{"Quimbrel Prefs"});
+
+        // Once it reads again, the next start writes it again.
+        if (!folderInPlace) {
+            app.Event_Open();
+            EXPECT_EQ(app.prefsDisplayWidth, 4000);
+            EXPECT_EQ(folders.WrittenBytes(), ExpectedPrefsLayout(app, {}).bytes);
+        }
+    }
+}
+
+TEST(App, APreferencesFileThatCannotBeWrittenIsAMessageWithTheReason)
+{
+    PrefsFolders folders;
+    App& app = TheApp();
+    app.Event_Open();
+    const QByteArray before = folders.WrittenBytes();
+    ASSERT_FALSE(before.isEmpty());
+    app.customCarrierString = QString(100000, u'1');
+    SeenMessages seen;
+    {
+        FileSizeLimit full(before.size());
+        app.WritePrefs();
+    }
+    EXPECT_TRUE(seen.crashes.isEmpty());
+    ASSERT_EQ(seen.texts.size(), 1);
+    EXPECT_TRUE(seen.texts[0].startsWith("Could not write " + QDir::toNativeSeparators(folders.Written()) + ": "))
+        << seen.texts[0].toStdString();
+    EXPECT_GT(seen.texts[0].size(), QString("Could not write " + folders.Written() + ": ").size());
+    EXPECT_EQ(folders.WrittenBytes(), before);
+    app.customCarrierString.clear();
 }
 
 TEST(App, QuitWritesThePreferencesFile)

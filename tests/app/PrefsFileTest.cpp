@@ -1,6 +1,7 @@
 #include "PrefsLayout.h"
 #include "app/PrefsFile.h"
 #include "app/RecentItemsRecord.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -297,4 +298,30 @@ TEST(PrefsFile, AFailedWriteRaisesAndKeepsThePreviousFile)
     EXPECT_THROW(WritePrefsFile(tmp.filePath("a file/Quimbrel Prefs"), DistinctSettings(),
                                 [](BinaryStream& o) { WriteRecentItemsRecord(o, {}); }),
                  IOException);
+}
+
+TEST(PrefsFile, AFullDiskAtAnyPointKeepsThePreviousFileByteForByte)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("Quimbrel Prefs");
+    const QByteArray previous = Write(DistinctSettings(), {"/data/previous.fft"});
+    StoredSettings next = DistinctSettings();
+    next.customCarrierString = QString(20000, u'7'); // the records before the filler outgrow a write buffer
+    const qsizetype whole = Write(next).size();
+    for (const rlim_t room : {rlim_t(0), rlim_t(100), rlim_t(16 * 1024), rlim_t(whole - 40000), rlim_t(whole - 1)}) {
+        SCOPED_TRACE(room);
+        WriteFile(path, previous);
+        try {
+            FileSizeLimit full(room);
+            WritePrefsFile(path, next, [](BinaryStream& o) { WriteRecentItemsRecord(o, kRecent); });
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const IOException& e) {
+            EXPECT_TRUE(QString(e.what()).startsWith("Could not write " + QDir::toNativeSeparators(path) + ": "))
+                << e.what();
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), previous);
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"Quimbrel Prefs"});
+    }
 }
