@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MainMenuBar.h"
 #include "app/VantorelDocs.h"
+#include "platform/Exceptions.h"
 #include "platform/SpecialFolders.h"
 #include "platform/UserMessage.h"
 
@@ -10,7 +11,10 @@
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTextEdit>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 QPointer<HelpWindow> HelpWindow::instance_;
 
@@ -102,29 +106,41 @@ bool HelpWindow::_FileCloseWindow_Action()
     return true;
 }
 
-QString HelpWindow::WriteCopy(const QByteArray& bytes)
+QString HelpWindow::WriteCopy(const FileReference& folder, const QByteArray& bytes)
 {
-    const FileReference folder = CopyFolder() ? CopyFolder()() : FileReference();
-    if (!folder.IsValid())
-        return {};
     const QString path = folder.Child(QStringLiteral("VantorelDocs.pdf")).NativePath();
+    const auto fail = [&](const QString& reason) {
+        throw IOException(QStringLiteral("Could not write %1: %2").arg(path, reason).toStdString());
+    };
     // Written beside it and renamed over it: no half copy is left, and a link of that name
     // is replaced rather than followed.
     QTemporaryFile part(folder.NativePath() + QStringLiteral("/VantorelDocs.XXXXXX.part"));
     if (!part.open() || part.write(bytes) != bytes.size() || !part.flush())
-        return {};
+        fail(part.errorString());
+    if (::fsync(part.handle()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
     part.close();
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return {};
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
     part.setAutoRemove(false);
     return path;
 }
 
 void HelpWindow::PushButton1_Action()
 {
+    const FileReference folder = CopyFolder() ? CopyFolder()() : FileReference();
+    const QString where = folder.IsValid() ? folder.NativePath() : QStringLiteral("(no application-data folder)");
     const QByteArray manual = VantorelDocs();
-    const QString copy = manual.isEmpty() ? QString() : WriteCopy(manual);
+    QString copy;
+    if (!manual.isEmpty() && folder.IsValid()) {
+        try {
+            copy = WriteCopy(folder, manual);
+        } catch (const IOException& e) {
+            ShowMessage(QString::fromStdString(e.what()));
+            return;
+        }
+    }
     App* app = App::Instance();
     if (copy.isEmpty() || !app || !app->openUrl || !app->openUrl(QUrl::fromLocalFile(copy)))
-        ShowMessage(QStringLiteral("Could not open docs"));
+        ShowMessage(QStringLiteral("Could not open docs\n\nThe copy was to be written to the folder ") + where);
 }

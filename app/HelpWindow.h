@@ -32,8 +32,10 @@ public:
     QTextEdit* TextArea1() const { return textArea1_; }
     QPushButton* PushButton1() const { return pushButton1_; }
 
-    // Writes "VantorelDocs.pdf" whole (never through a link of that name) and opens it;
-    // every failure says "Could not open docs".
+    // Writes "VantorelDocs.pdf" whole (never through a link of that name) and opens it. A
+    // copy that cannot be written says "Could not write" with the reason, the copy there
+    // before kept as it was; a manual that is missing or will not open says "Could not open
+    // docs" and names the folder.
     void PushButton1_Action();
     bool _FileCloseWindow_Action();
 
@@ -46,8 +48,8 @@ private:
     void CreateControls();
     void _CreateControls0();
     void AddMenuHandlers();
-    // The copy's path, or "" when it could not be written.
-    static QString WriteCopy(const QByteArray& bytes);
+    // The copy's path; raises IOException with the reason when it cannot be written whole.
+    static QString WriteCopy(const FileReference& folder, const QByteArray& bytes);
 
     QTextEdit* textArea1_ = nullptr;
     QPushButton* pushButton1_ = nullptr;

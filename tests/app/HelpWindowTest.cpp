@@ -6,6 +6,7 @@
 #include "app/VantorelDocs.h"
 #include "platform/SpecialFolders.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QDir>
@@ -153,13 +154,23 @@ TEST(HelpWindow, TwoPressesWriteTheCopyAnewAndOpenIt)
     EXPECT_EQ(QDir(f.dir.filePath("data")).entryList(QDir::Files), QStringList{"VantorelDocs.pdf"});
 }
 
-TEST(HelpWindow, EveryFailedPressSaysCouldNotOpenDocs)
+TEST(HelpWindow, EveryFailedPressSaysWhatFailedAndWhere)
 {
-    const QStringList says{"Could not open docs"};
+    const auto couldNotOpen = [](const HelpFixture& f) {
+        return QStringList{"Could not open docs\n\nThe copy was to be written to the folder "
+                           + QDir::toNativeSeparators(f.dir.filePath("data"))};
+    };
+    // "Could not write" the copy's path, a colon and a reason.
+    const auto couldNotWrite = [](const HelpFixture& f, const QString& folder) {
+        ASSERT_EQ(f.messages.texts.size(), 1);
+        const QString start = "Could not write " + QDir::toNativeSeparators(folder + "/VantorelDocs.pdf") + ": ";
+        EXPECT_TRUE(f.messages.texts[0].startsWith(start)) << f.messages.texts[0].toStdString();
+        EXPECT_GT(f.messages.texts[0].size(), start.size());
+    };
     {
         HelpFixture f; // no manual in the resources: no zero-length copy
         f.Press();
-        EXPECT_EQ(f.messages.texts, says);
+        EXPECT_EQ(f.messages.texts, couldNotOpen(f));
         EXPECT_FALSE(QFileInfo::exists(f.Copy()));
         EXPECT_TRUE(f.opened.isEmpty());
     }
@@ -169,7 +180,7 @@ TEST(HelpWindow, EveryFailedPressSaysCouldNotOpenDocs)
         WriteFile(f.dir.filePath("blocker"), "x");
         HelpWindow::CopyFolder() = [&] { return FileReference(f.dir.filePath("blocker/data")); };
         f.Press();
-        EXPECT_EQ(f.messages.texts, says);
+        couldNotWrite(f, f.dir.filePath("blocker/data"));
         EXPECT_TRUE(f.opened.isEmpty());
     }
     {
@@ -177,15 +188,29 @@ TEST(HelpWindow, EveryFailedPressSaysCouldNotOpenDocs)
         f.PutManual("%PDF-1.4");
         QDir(f.dir.filePath("data")).mkpath("VantorelDocs.pdf/inside");
         f.Press();
-        EXPECT_EQ(f.messages.texts, says);
+        couldNotWrite(f, f.dir.filePath("data"));
         EXPECT_EQ(QDir(f.dir.filePath("data")).entryList(QDir::Files), QStringList{});
+        EXPECT_TRUE(f.opened.isEmpty());
+    }
+    {
+        HelpFixture f; // a full disk: the copy there before stays byte for byte
+        f.PutManual("%PDF-1.4 a manual longer than the room left");
+        WriteFile(f.Copy(), "the earlier copy");
+        {
+            FileSizeLimit full(8);
+            f.Press();
+        }
+        couldNotWrite(f, f.dir.filePath("data"));
+        EXPECT_EQ(ReadAll(f.Copy()), "the earlier copy");
+        EXPECT_EQ(QDir(f.dir.filePath("data")).entryList(QDir::Files), QStringList{"VantorelDocs.pdf"});
+        EXPECT_TRUE(f.opened.isEmpty());
     }
     {
         HelpFixture f; // the system will not open it
         f.PutManual("%PDF-1.4");
         f.systemTakesIt = false;
         f.Press();
-        EXPECT_EQ(f.messages.texts, says);
+        EXPECT_EQ(f.messages.texts, couldNotOpen(f));
         EXPECT_EQ(f.opened.size(), 1);
     }
 }
