@@ -7,6 +7,7 @@
 #include "platform/UserMessage.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QStringDecoder>
 #include <QTextEdit>
 
@@ -162,7 +163,9 @@ bool NotesWindow::Event_CancelClose()
     try {
         NotesFile::Write(*volume_, NotesText());
     } catch (const IOException& e) {
-        ShowMessage(QStringLiteral("Could not save the notes: ") + QString::fromStdString(e.what()));
+        // The container replaces the notes in one transaction: the notes there before stay.
+        ShowMessage(QStringLiteral("Could not write the notes into %1: %2")
+                        .arg(QDir::toNativeSeparators(volume_->Path()), QString::fromStdString(e.what())));
         return false;
     }
     return true;

@@ -7,9 +7,11 @@
 #include "fftfile/NotesFile.h"
 #include "fftfile/VirtualVolume.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/FullDisk.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -217,7 +219,8 @@ TEST_F(Notes, AFailedSaveSaysSoAndKeepsTheWindowOpenUnlessQuitting)
         notes->close();
         Settle();
         ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_TRUE(messages.texts[0].startsWith("Could not save the notes")) << messages.texts[0].toStdString();
+        EXPECT_TRUE(messages.texts[0].startsWith("Could not write the notes into " + QDir::toNativeSeparators(path) + ": "))
+            << messages.texts[0].toStdString();
         EXPECT_EQ(NotesWindow::Existing(), notes);
         EXPECT_EQ(notes->NotesText(), "new notes");
 
@@ -229,6 +232,33 @@ TEST_F(Notes, AFailedSaveSaysSoAndKeepsTheWindowOpenUnlessQuitting)
     delete window;
     window = nullptr;
     EXPECT_EQ(Stored(path), QByteArray("old notes"));
+}
+
+TEST_F(Notes, AFullDiskKeepsTheNotesThereBeforeByteForByte)
+{
+    fulldisk::Install();
+    const QByteArray before("notes there before");
+    const QString path = FftFile("full.fft", before);
+    window->OpenFftFile(FileReference(path));
+    NotesWindow* notes = ViewNotes();
+    ASSERT_TRUE(notes);
+    notes->TextArea1()->setPlainText(QStringLiteral("new notes ").repeated(30000)); // needs pages the disk lacks
+    {
+        CollectedMessages messages;
+        fulldisk::Full() = true;
+        notes->close();
+        Settle();
+        NotesWindow::CloseForQuit();
+        Settle();
+        delete window; // the container closes on the full disk
+        window = nullptr;
+        fulldisk::Full() = false;
+        ASSERT_EQ(messages.texts.size(), 2);
+        const QString start = "Could not write the notes into " + QDir::toNativeSeparators(path) + ": ";
+        EXPECT_TRUE(messages.texts[0].startsWith(start)) << messages.texts[0].toStdString();
+        EXPECT_GT(messages.texts[0].size(), start.size()) << messages.texts[0].toStdString();
+    }
+    EXPECT_EQ(Stored(path), before);
 }
 
 TEST_F(Notes, NotesTheTextAreaCannotGiveBackAreRewrittenOnlyOnceEdited)
