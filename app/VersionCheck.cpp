@@ -1,19 +1,17 @@
 #include "app/VersionCheck.h"
 
 #include "app/App.h"
+#include "app/BoundedHttpGet.h"
 
 #include "platform/Numbers.h"
 
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
 
 VersionCheck::VersionCheck(Settings settings, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), client_(new QNetworkAccessManager(this))
+    : QObject(parent), settings_(std::move(settings))
 {
 }
 
@@ -36,22 +34,14 @@ void VersionCheck::FillFields(int64_t program, const QString& page)
 void VersionCheck::CheckForLatestVersion(int64_t program, const QString& page)
 {
     FillFields(program, page);
-    QNetworkRequest request{QUrl(RequestAddress())};
-    request.setTransferTimeout(settings_.timeoutMs);
-    reply_ = client_->get(request);
-    // The client stops reading the connection once this much waits unread, so a flood the
-    // event loop cannot drain at once never piles up in memory.
-    reply_->setReadBufferSize(MaxBody + 1);
-    connect(reply_, &QNetworkReply::readyRead, this, &VersionCheck::Receive);
-    connect(reply_, &QNetworkReply::finished, this, [this] {
-        Receive();
-        const bool failed = reply_->error() != QNetworkReply::NoError || tooLong_;
-        const int64_t status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toLongLong();
-        // A broken connection, a time-out or a body too long for a version word: no message.
-        if (!failed)
-            Event_PageReceived(reply_->url().toString(), status, body_);
+    request_ = new BoundedHttpGet(settings_.timeoutMs, MaxBody, this);
+    connect(request_, &BoundedHttpGet::Received, this, [this](const QUrl& url, int status, const QByteArray& body) {
+        Event_PageReceived(url.toString(), status, body);
         End();
     });
+    // A broken connection, a time-out, or a reply too long for a version word: no message.
+    connect(request_, &BoundedHttpGet::Failed, this, &VersionCheck::End);
+    request_->Start(QUrl(RequestAddress()));
 }
 
 QString VersionCheck::VersionQuery() const { return programNumber + version + OS + osVersion + QStringLiteral("00000"); }
@@ -61,22 +51,8 @@ QString VersionCheck::RequestAddress() const
     return settings_.endpoint + QStringLiteral("/version/versionb.html?p=") + VersionQuery();
 }
 
-void VersionCheck::Receive()
-{
-    if (!reply_ || tooLong_ || !reply_->isOpen())
-        return;
-    body_ += reply_->read(MaxBody + 1 - body_.size());
-    if (body_.size() > MaxBody) {
-        tooLong_ = true;
-        reply_->abort();
-    }
-}
-
 void VersionCheck::End()
 {
-    if (reply_)
-        reply_->deleteLater();
-    reply_ = nullptr;
     emit Finished();
     deleteLater();
 }
@@ -89,6 +65,12 @@ std::optional<QString> VersionCheck::ReplyWord(int64_t status, const QByteArray&
     const auto end = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
     const QString word(text.constBegin(), end - text.begin());
     if (word.isEmpty() || word.compare(QStringLiteral("LATEST"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    // An error page, a flood or noise from a wrong server offers nothing.
+    const auto versionCharacter = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+    };
+    if (word.size() > MaxWord || !std::all_of(word.begin(), word.end(), versionCharacter))
         return std::nullopt;
     return word;
 }

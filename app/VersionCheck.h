@@ -12,8 +12,7 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class BoundedHttpGet;
 
 enum class NewVersionChoice { Yes, NotNow, SkipThisVersion };
 
@@ -24,10 +23,12 @@ public:
     static constexpr int64_t ProgramNumber = 1440;
     // A reply body longer than this ends the check: the word sits at its start.
     static constexpr qint64 MaxBody = 64 * 1024;
+    // The longest word taken for a version.
+    static constexpr qsizetype MaxWord = 32;
 
     struct Settings {
         QString endpoint;            // base address, no slash at the end
-        int timeoutMs = 30000;       // a transfer that stalls this long ends quietly
+        int timeoutMs = 30000;       // from the request to the reply's end; later, it ends quietly
         int64_t lastUpdateCheckVersion = 0;
         OSVersion os;
     };
@@ -50,7 +51,8 @@ public:
     void Event_PageReceived(const QString& url, int64_t status, const QByteArray& body);
 
     // The word of a reply: what the body holds before its first blank or line break; none
-    // for a failure status, an empty word or "LATEST" (any case).
+    // for a failure status, an empty word, "LATEST" (any case), or a word that is no version:
+    // anything but ASCII letters, digits, dots and dashes, or longer than MaxWord.
     static std::optional<QString> ReplyWord(int64_t status, const QByteArray& body);
     // What "Skip This Version" stores for a word: the whole number its digits (dots
     // removed) begin with, held within what the preferences file keeps (0 to 2^32 - 1).
@@ -67,14 +69,10 @@ signals:
     void Finished();
 
 private:
-    void Receive();
     void End();
 
     Settings settings_;
-    QNetworkAccessManager* client_ = nullptr;
-    QNetworkReply* reply_ = nullptr;
-    QByteArray body_;
-    bool tooLong_ = false;
+    BoundedHttpGet* request_ = nullptr;
 };
 
 // The real dialog: plain text, no title, "Yes" (default), "Not Now", "Skip This Version".

@@ -146,9 +146,19 @@ TEST(VersionCheck, RepliesAndButtons)
         {200, "NEW", "NEW", NewVersionChoice::SkipThisVersion, 0, false},
         {200, "-5", "-5", NewVersionChoice::SkipThisVersion, 0, false},
         {200, "99999999999", "99999999999", NewVersionChoice::SkipThisVersion, 4294967295, false},
+        // No version word, whatever the status: nothing is offered.
+        {200, "<!DOCTYPE html><html><body>Not here</body></html>", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "<html>\n<p>2.6.0</p>", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, QByteArray("\x89PNG\x1a\x00\xff\xfe\x01", 9), nullptr, NewVersionChoice::Yes, 7, false},
+        {200, QByteArray(65000, '7'), nullptr, NewVersionChoice::Yes, 7, false},
+        {200, QByteArray(33, '7'), nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "2.6.0_beta", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "2,6,0", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "v2.6.0-rc-1 is out", "v2.6.0-rc-1", NewVersionChoice::NotNow, 7, false},
+        {200, QByteArray(32, '7'), "77777777777777777777777777777777", NewVersionChoice::NotNow, 7, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.body.toStdString() + " " + std::to_string(c.status));
+        SCOPED_TRACE(c.body.left(60).toStdString() + " " + std::to_string(c.status));
         VersionCheck check({QStringLiteral("https://example.invalid"), 1000, 0, {}});
         check.FillFields(VersionCheck::ProgramNumber, QStringLiteral("https://page.invalid/"));
         QStringList messages;
@@ -261,8 +271,9 @@ TEST(VersionCheck, SilentOversizedAndRefusedEndpointsEndQuietly)
     EXPECT_EQ(asked, 0);
 }
 
-// An endpoint on a thread of its own that answers with an endless body as fast as the client
-// takes it, until the client stops taking it (nothing sent for a while) or Cap bytes are out.
+// An endpoint on a thread of its own that answers with its head, then repeats its flood as
+// fast as the client takes it, until the client stops taking it (nothing sent for a while),
+// closes, or Cap bytes are out.
 struct FloodingEndpoint {
     static constexpr int64_t Cap = 256 * 1024 * 1024;
     int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -270,8 +281,11 @@ struct FloodingEndpoint {
     std::atomic<bool> answering{false}, go{false}, done{false};
     std::atomic<int64_t> sent{0};
     std::thread server;
+    const std::string head, flood;
 
-    FloodingEndpoint()
+    explicit FloodingEndpoint(std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n",
+                              std::string flood = std::string(64 * 1024, 'x'))
+        : head(std::move(head)), flood(std::move(flood))
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -297,12 +311,11 @@ struct FloodingEndpoint {
             return;
         char request[4096];
         (void)!recv(client, request, sizeof request, 0);
-        const char head[] = "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n";
-        (void)!send(client, head, sizeof head - 1, MSG_NOSIGNAL);
+        (void)!send(client, head.data(), head.size(), MSG_NOSIGNAL);
         answering = true;
         while (!go)
             std::this_thread::yield();
-        const std::string chunk(64 * 1024, 'x');
+        const std::string& chunk = flood;
         for (;;) {
             pollfd writable{client, POLLOUT, 0};
             if (sent >= Cap || poll(&writable, 1, 200) != 1 || !(writable.revents & POLLOUT))
@@ -332,6 +345,91 @@ TEST(VersionCheck, AFloodingEndpointIsNotReadAheadWhileTheEventLoopIsBusy)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_LT(flood.sent.load(), 64 * 1024 * 1024);
     ASSERT_TRUE(SpinUntil(NoCheckRunning));
+}
+
+TEST(VersionCheck, AnEndpointFloodingHeaderLinesIsCutOffByTheCapNotTheDeadline)
+{
+    AppVersionSettings settings({}, 0);
+    App& app = TheApp();
+    app.versionCheckTimeoutMs = 600000; // far beyond the wait below: only the cap can end it
+    std::string lines;
+    while (lines.size() < 64 * 1024)
+        lines += "X-Flood: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
+    FloodingEndpoint flood("HTTP/1.1 200 OK\r\n", lines);
+    flood.go = true;
+    app.versionEndpoint = QStringLiteral("http://127.0.0.1:%1").arg(flood.port);
+    app.CheckForTheLatestVersion();
+    ASSERT_TRUE(SpinUntil(NoCheckRunning));
+    ASSERT_TRUE(SpinUntil([&] { return flood.done.load(); }));
+    EXPECT_LT(flood.sent.load(), 64 * 1024 * 1024);
+}
+
+// Drips one byte at a time, in the head or in the body, for as long as the client listens.
+struct DrippingEndpoint {
+    QTcpServer server;
+    QTimer drip;
+    QPointer<QTcpSocket> socket;
+    QByteArray head;
+    int dripped = 0;
+
+    explicit DrippingEndpoint(QByteArray replyHead) : head(std::move(replyHead))
+    {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, [this] {
+                socket->readAll();
+                if (!drip.isActive()) {
+                    socket->write(head);
+                    drip.start(20);
+                }
+            });
+        });
+        QObject::connect(&drip, &QTimer::timeout, [this] {
+            if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+                socket->write("x");
+                ++dripped;
+            }
+        });
+    }
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+};
+
+TEST(VersionCheck, ADrippingEndpointIsCutOffAtTheDeadline)
+{
+    for (const char* head : {"HTTP/1.1 200 OK\r\nX-Slow: ", "HTTP/1.1 200 OK\r\nContent-Length: 60000\r\n\r\n2.6.0 "}) {
+        SCOPED_TRACE(head);
+        AppVersionSettings settings({}, 0);
+        App& app = TheApp();
+        app.versionCheckTimeoutMs = 300; // each drip comes well within it
+        DrippingEndpoint endpoint(head);
+        app.versionEndpoint = endpoint.Address();
+        app.CheckForTheLatestVersion();
+        ASSERT_TRUE(SpinUntil(NoCheckRunning));
+        ASSERT_TRUE(SpinUntil([&] { return !endpoint.socket || endpoint.socket->state() != QAbstractSocket::ConnectedState; }));
+        EXPECT_GT(endpoint.dripped, 2);
+    }
+}
+
+TEST(VersionCheck, RepliesInChunksAfterARedirectAreRead)
+{
+    LoopbackEndpoint endpoint;
+    endpoint.reply = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     "3\r\n2.6\r\n4;x=y\r\n.0 n\r\n3\r\new\r\n0\r\n\r\n";
+    LoopbackEndpoint moved;
+    moved.reply = "HTTP/1.1 302 Found\r\nLocation: " + endpoint.Address().toUtf8()
+                  + "/elsewhere\r\nContent-Length: 0\r\n\r\n";
+    AppVersionSettings settings(moved.Address(), 0);
+    App& app = TheApp();
+    QStringList asked;
+    app.showNewVersionDialog = [&](const QString& message) {
+        asked << message;
+        return NewVersionChoice::NotNow;
+    };
+    app.CheckForTheLatestVersion();
+    ASSERT_TRUE(SpinUntil(NoCheckRunning));
+    EXPECT_EQ(endpoint.requestLine, "GET /elsewhere HTTP/1.1");
+    EXPECT_EQ(asked, QStringList{VersionCheck::DialogMessage("2.6.0")});
 }
 
 TEST(VersionCheck, SwitchedOffSendsNothing)
