@@ -16,10 +16,11 @@ MessageCapture::MessageCapture() : outer_(tCapture) { tCapture = this; }
 
 MessageCapture::~MessageCapture() { tCapture = outer_; }
 
-void SetMessageHandler(MessageHandler handler)
+MessageHandler SetMessageHandler(MessageHandler handler)
 {
     std::lock_guard lock(gMutex);
-    gHandler = std::move(handler);
+    std::swap(gHandler, handler);
+    return handler;
 }
 
 void ShowMessage(const QString& text)

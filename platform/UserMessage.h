@@ -11,7 +11,8 @@
 
 using MessageHandler = std::function<void(const QString&)>;
 
-void SetMessageHandler(MessageHandler handler);
+// Returns the handler it replaces.
+MessageHandler SetMessageHandler(MessageHandler handler);
 void ShowMessage(const QString& text);
 
 // While one lives, the messages asked for on its thread are kept in it in place of being

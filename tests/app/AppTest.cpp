@@ -50,9 +50,11 @@ struct PrefsFolders {
 struct SeenMessages {
     QStringList texts;
     QStringList crashes;
+    MessageHandler before;
+    std::function<CrashChoice(const QString&)> crashDialogBefore = TheApp().showCrashDialog;
     SeenMessages()
     {
-        SetMessageHandler([this](const QString& text) { texts << text; });
+        before = SetMessageHandler([this](const QString& text) { texts << text; });
         TheApp().showCrashDialog = [this](const QString& report) {
             crashes << report;
             return CrashChoice::Continue;
@@ -60,11 +62,8 @@ struct SeenMessages {
     }
     ~SeenMessages()
     {
-        SetMessageHandler({});
-        TheApp().showCrashDialog = [](const QString& report) {
-            ADD_FAILURE() << "crash dialog: " << report.toStdString();
-            return CrashChoice::Continue;
-        };
+        SetMessageHandler(before);
+        TheApp().showCrashDialog = crashDialogBefore;
     }
 };
 
@@ -235,11 +234,13 @@ TEST(App, APreferencesFileThatCannotBeReadIsNamedAndLeftAsItWasAtStartAndQuit)
                   QStringList{"Quimbrel Prefs"});
 
         // Once it reads again, the next start writes it again.
-        if (!folderInPlace) {
-            app.Event_Open();
-            EXPECT_EQ(app.prefsDisplayWidth, 4000);
-            EXPECT_EQ(folders.WrittenBytes(), ExpectedPrefsLayout(app, {}).bytes);
-        }
+        if (folderInPlace)
+            ASSERT_TRUE(QDir(folders.Written()).removeRecursively());
+        else
+            kept.prefsDisplayWidth = 4000;
+        app.Event_Open();
+        EXPECT_EQ(app.prefsDisplayWidth, folderInPlace ? 1024 : 4000);
+        EXPECT_EQ(folders.WrittenBytes(), ExpectedPrefsLayout(app, {}).bytes);
     }
 }
 
