@@ -16,6 +16,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
+#include "platform/WholeFileWriter.h"
 #include "processing/KarvelLibrary.h"
 
 #include <QAction>
@@ -44,12 +45,6 @@ SetColorTableFunction LibraryColorTable()
     return [](int32_t mode, const uint16_t* third, const uint16_t* second, const uint16_t* first) {
         KarvelLibrary::Shared().set_color_table(mode, third, second, first);
     };
-}
-
-QString CouldNotWrite(const QString& path)
-{
-    return QStringLiteral("Could not write ") + FileReference(path).Name()
-           + QStringLiteral(", perhaps it is open in another application?");
 }
 
 // The context menu's entries by their index.
@@ -398,8 +393,8 @@ void MainWindow::SaveCSVFile(QAction* chosen)
     const double binsWidth = TheApp() ? TheApp()->prefsGraphingBinsWidthHz : 4;
     const BinWindow window = MakeBinWindow(binsWidth, resolution, shown->levels.Width(), kHz, shown->centreKHz);
     const QString separator = TheApp() ? TheApp()->prefsSeparatorGroup : QStringLiteral(",");
-    if (!WriteSingleFrequencyCsv(path, shown->levels, shown->times, window, separator))
-        ShowMessage(CouldNotWrite(path));
+    if (QString reason; !WriteSingleFrequencyCsv(path, shown->levels, shown->times, window, separator, &reason))
+        ShowMessage(CouldNotWriteMessage(path, reason));
 }
 
 // ---- Picture copy and save, palettes, animated GIF -----------------------------------------------
@@ -427,8 +422,8 @@ bool MainWindow::_FileSaveWaterfallImage_Action()
         return true;
     }
     canvasWaterfall_->UpdatePicture();
-    if (!SavePicturePng(pic, path))
-        ShowMessage(CouldNotWrite(path));
+    if (QString reason; !SavePicturePng(pic, path, &reason))
+        ShowMessage(CouldNotWriteMessage(path, reason));
     return true;
 }
 

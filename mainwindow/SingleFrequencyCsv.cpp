@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "platform/LineEnd.h"
+#include "platform/WholeFileWriter.h"
 
-#include <QFile>
 #include <QLocale>
 
 QString CsvLevelText(double level)
@@ -14,27 +14,19 @@ QString CsvLevelText(double level)
 }
 
 bool WriteSingleFrequencyCsv(const QString& path, const WaterfallLevels& levels, const LineTimes& times,
-                             const BinWindow& window, const QString& separator)
+                             const BinWindow& window, const QString& separator, QString* reason)
 {
-    if (QFile::exists(path))
-        QFile::remove(path);
-    if (QFile::exists(path))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    WholeFileWriter file(path);
+    bool written = file.Open();
     LinePeakScan peaks(levels, window);
-    for (int64_t line = 0; line < levels.Lines(); ++line) {
+    for (int64_t line = 0; written && line < levels.Lines(); ++line) {
         std::optional<CalendarDate> date;
         if (const auto t = times.At(line))
             date = CalendarDate::FromUnix(*t);
-        const QByteArray row =
-            (App::DateToExcel(date) + separator + CsvLevelText(peaks.Next()) + kLineEnd).toUtf8();
-        if (file.write(row) != row.size())
-            return false;
+        written = file.Write((App::DateToExcel(date) + separator + CsvLevelText(peaks.Next()) + kLineEnd).toUtf8());
     }
-    if (!file.flush())
-        return false;
-    file.close();
-    return file.error() == QFileDevice::NoError;
+    written = written && file.Commit();
+    if (reason)
+        *reason = file.Error();
+    return written;
 }

@@ -11,7 +11,8 @@
 // with the locale's decimal mark and no grouping.
 QString CsvLevelText(double level);
 
-// Replaces the file at path with the rows; a line without a time gets an empty date. False
-// when an existing file cannot be removed or a write fails (a partly written file stays).
+// Replaces the file at path with the rows; a line without a time gets an empty date. The old
+// file stays byte for byte unless the new one reached the disk whole; false then, and *reason
+// says why.
 bool WriteSingleFrequencyCsv(const QString& path, const WaterfallLevels& levels, const LineTimes& times,
-                             const BinWindow& window, const QString& separator);
+                             const BinWindow& window, const QString& separator, QString* reason = nullptr);

@@ -2,8 +2,10 @@
 
 #include "mainwindow/AxisTicks.h"
 #include "mainwindow/TimeMarks.h"
+#include "platform/WholeFileWriter.h"
 
 #include <QFontMetricsF>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -172,4 +174,18 @@ QImage CopiedPicture(const QImage& pic, const LineTimes& times, const MarkStyle&
     return copy;
 }
 
-bool SavePicturePng(const QImage& pic, const QString& path) { return !pic.isNull() && pic.save(path, "PNG"); }
+bool SavePicturePng(const QImage& pic, const QString& path, QString* reason)
+{
+    WholeFileWriter file(path);
+    if (pic.isNull())
+        file.Fail(QStringLiteral("there is no picture"));
+    else if (file.Open()) {
+        QImageWriter writer(&file.Device(), "PNG");
+        if (!writer.write(pic))
+            file.Fail(writer.errorString());
+    }
+    const bool written = file.Commit();
+    if (reason)
+        *reason = file.Error();
+    return written;
+}

@@ -53,5 +53,6 @@ QImage RotatedPicture(const QImage& pic);
 // or column, with its time marks and the white scale.
 QImage CopiedPicture(const QImage& pic, const LineTimes& times, const MarkStyle& style, const ViewScale& scale);
 
-// The picture as a PNG file, over any file of that name. False when it could not be written.
-bool SavePicturePng(const QImage& pic, const QString& path);
+// The picture as a PNG file in place of any file of that name, which stays byte for byte
+// unless the new one reached the disk whole. False when it could not, and *reason says why.
+bool SavePicturePng(const QImage& pic, const QString& path, QString* reason = nullptr);

@@ -7,7 +7,10 @@
 #include "recording/RecordingFileClass.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -47,17 +50,38 @@ bool DirectCsvRun::CloseOutput()
 {
     if (!output_.isOpen())
         return !writeFailed_;
-    const bool flushed = output_.flush();
+    if (!output_.flush())
+        NoteWriteFailure(output_.errorString());
+    // Rows the disk did not take are a failed write too, not a finished run.
+    else if (::fdatasync(output_.handle()) != 0)
+        NoteWriteFailure(QString::fromLocal8Bit(std::strerror(errno)));
     output_.close();
-    return flushed && !writeFailed_ && output_.error() == QFileDevice::NoError;
+    if (output_.error() != QFileDevice::NoError)
+        NoteWriteFailure(output_.errorString());
+    return !writeFailed_;
+}
+
+void DirectCsvRun::NoteWriteFailure(const QString& reason)
+{
+    if (!writeFailed_)
+        writeError_ = reason;
+    writeFailed_ = true;
 }
 
 bool DirectCsvRun::WriteLine(const QString& line)
 {
     // One write per line, so a failure never leaves half a row behind a good one unnoticed.
     const QByteArray bytes = (line + kLineEnd).toUtf8();
-    if (!output_.isOpen() || output_.write(bytes) != bytes.size())
-        writeFailed_ = true;
+    if (!output_.isOpen())
+        NoteWriteFailure(QStringLiteral("the file is not open"));
+    // A short write is no failure; the next one, on a full disk, fails with the reason.
+    for (qsizetype done = 0; !writeFailed_ && done < bytes.size();) {
+        const qint64 n = output_.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            NoteWriteFailure(output_.errorString());
+        else
+            done += qsizetype(n);
+    }
     return !writeFailed_;
 }
 

@@ -45,8 +45,10 @@ public:
     // Creates the CSV file (the caller has removed an earlier one) and writes its header.
     enum class Output { Written, CannotCreate, CannotWrite };
     Output CreateOutput(const QString& path);
-    // Flushes and closes the file; false when a write or the close failed.
+    // Flushes, syncs and closes the file; false when a write, the sync or the close failed.
     bool CloseOutput();
+    // Why the first failed write failed; "" while none has.
+    QString WriteError() const { return writeError_; }
 
     // Reads rec (opened, corrected, planned) on the calling thread.
     End ProcessRecording(RecordingFileClass& rec, const DirectCsvPlan& plan);
@@ -72,6 +74,7 @@ private:
     void Insert(int64_t bytesPerPair, const unsigned char* pairs);
     QString Row(double time, const DirectCsvPlan& plan);
     bool WriteLine(const QString& line);
+    void NoteWriteFailure(const QString& reason);
 
     KarvelLibrary& library_;
     int64_t fftSize_;
@@ -79,6 +82,7 @@ private:
     DirectCsvFormat format_;
     QFile output_;
     bool writeFailed_ = false;
+    QString writeError_;
 
     RunBuffer runs_;
     SampleLayout carriedLayout_;

@@ -1,10 +1,8 @@
 #include "tools/FrequencyListFile.h"
 
-#include "platform/FileReference.h"
 #include "platform/LineEnd.h"
 #include "platform/Numbers.h"
 
-#include <QSaveFile>
 #include <algorithm>
 
 QString FrequencyListRowText(double kHz)
@@ -20,19 +18,18 @@ std::vector<double> FrequenciesInRange(const std::vector<double>& values)
     return kept;
 }
 
-bool WriteTextRows(const QString& path, const QStringList& rows)
+bool WriteTextRow(WholeFileWriter& file, const QString& row) { return file.Write((row + kLineEnd).toUtf8()); }
+
+bool WriteTextRows(const QString& path, const QStringList& rows, QString* reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString& row : rows) {
-        const QByteArray bytes = (row + kLineEnd).toUtf8();
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return file.commit();
+    WholeFileWriter file(path);
+    bool written = file.Open();
+    for (qsizetype i = 0; written && i < rows.size(); ++i)
+        written = WriteTextRow(file, rows[i]);
+    written = written && file.Commit();
+    if (reason)
+        *reason = file.Error();
+    return written;
 }
 
 QStringList SortedFrequencyRows(const QStringList& rows)
@@ -46,10 +43,4 @@ QStringList SortedFrequencyRows(const QStringList& rows)
     for (double v : values)
         sorted << FrequencyListRowText(v);
     return sorted;
-}
-
-QString CouldNotWriteMessage(const QString& path)
-{
-    return QStringLiteral("Could not write ") + FileReference(path).Name()
-           + QStringLiteral(", perhaps it is open in another application?");
 }

@@ -2,6 +2,8 @@
 // program makes read "####.0000" with the user's decimal mark; rows the user typed stay as typed.
 #pragma once
 
+#include "platform/WholeFileWriter.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -14,13 +16,11 @@ QString FrequencyListRowText(double kHz);
 // The Generate CSV File tool's range: above 100 and below 30000 kHz, order and repeats kept.
 std::vector<double> FrequenciesInRange(const std::vector<double>& values);
 
-// Replaces the file with the rows, each followed by the line end: a frequency list, or the
-// signal-strength CSV. The old file stays whole unless every byte of the new one was written;
-// false then.
-bool WriteTextRows(const QString& path, const QStringList& rows);
+// Replaces the file with the rows, each followed by the line end. The old file stays byte for
+// byte unless every byte of the new one reached the disk; false then, and *reason says why.
+bool WriteTextRows(const QString& path, const QStringList& rows, QString* reason = nullptr);
+// One row and its line end, for a writer that makes its rows as it goes.
+bool WriteTextRow(WholeFileWriter& file, const QString& row);
 
 // The rows read as numbers, ascending, each in the row pattern.
 QStringList SortedFrequencyRows(const QStringList& rows);
-
-// "Could not write NAME, perhaps it is open in another application?"
-QString CouldNotWriteMessage(const QString& path);

@@ -228,6 +228,6 @@ void ProcessFreqListWindow::WriteFile()
         ShowMessage(refused);
         return;
     }
-    if (!WriteSignalStrengthCsv(path, run, TheApp().prefsSeparatorGroup))
-        ShowMessage(CouldNotWriteMessage(path));
+    if (QString reason; !WriteSignalStrengthCsv(path, run, TheApp().prefsSeparatorGroup, &reason))
+        ShowMessage(CouldNotWriteMessage(path, reason));
 }

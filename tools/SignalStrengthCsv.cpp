@@ -29,11 +29,17 @@ QString Row(const SignalStrengthRun& run, const LineTimes& times, int64_t j, con
 
 } // namespace
 
-bool WriteSignalStrengthCsv(const QString& path, const SignalStrengthRun& run, const QString& separator)
+bool WriteSignalStrengthCsv(const QString& path, const SignalStrengthRun& run, const QString& separator,
+                            QString* reason)
 {
-    QStringList rows{HeaderLine(run, separator)};
+    // Row by row: the table's text is many times the size of its block.
+    WholeFileWriter file(path);
+    bool written = file.Open() && WriteTextRow(file, HeaderLine(run, separator));
     const LineTimes times = run.Times();
-    for (int64_t j = 0; j < run.nLines; ++j)
-        rows << Row(run, times, j, separator);
-    return WriteTextRows(path, rows);
+    for (int64_t j = 0; written && j < run.nLines; ++j)
+        written = WriteTextRow(file, Row(run, times, j, separator));
+    written = written && file.Commit();
+    if (reason)
+        *reason = file.Error();
+    return written;
 }

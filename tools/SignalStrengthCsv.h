@@ -6,7 +6,8 @@
 
 #include <QString>
 
-// Replaces the file at path with the run's table; the old file stays whole unless the new one
-// was written to its end. False when it could not be. A line without a line time gets an
-// empty date.
-bool WriteSignalStrengthCsv(const QString& path, const SignalStrengthRun& run, const QString& separator);
+// Replaces the file at path with the run's table; the old file stays byte for byte unless the
+// new one reached the disk whole. False when it could not, and *reason says why. A line
+// without a line time gets an empty date.
+bool WriteSignalStrengthCsv(const QString& path, const SignalStrengthRun& run, const QString& separator,
+                            QString* reason = nullptr);

@@ -151,8 +151,8 @@ void WindowCsvFrequencyList::PushButtonSave_Action()
     }
     ourFile = target;
     // Written whole or not at all: a failed Save keeps the old list and the title.
-    if (!WriteTextRows(ourFile.NativePath(), Rows())) {
-        ShowMessage(CouldNotWriteMessage(ourFile.NativePath()));
+    if (QString reason; !WriteTextRows(ourFile.NativePath(), Rows(), &reason)) {
+        ShowMessage(CouldNotWriteMessage(ourFile.NativePath(), reason));
         return;
     }
     setWindowTitle(kTitle + u' ' + ourFile.Name());

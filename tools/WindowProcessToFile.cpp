@@ -8,6 +8,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
+#include "platform/WholeFileWriter.h"
 #include "processing/KarvelLibrary.h"
 #include "recording/ReaderHelpers.h"
 #include "recording/RecordingFileClass.h"
@@ -362,8 +363,7 @@ void WindowProcessToFile::FinishRun()
 void WindowProcessToFile::FailWrite()
 {
     EndRun();
-    const QString message =
-        QStringLiteral("Could not write ") + outputName_ + QStringLiteral(", perhaps it is open in another application?");
+    const QString message = CouldNotWriteMessage(outputName_, run_ ? run_->WriteError() : QString());
     labelStatus_->setText(message);
     ShowMessage(message);
 }
@@ -390,8 +390,7 @@ void WindowProcessToFile::closeEvent(QCloseEvent* event)
         const bool closed = run_->CloseOutput();
         EndRun();
         if (!closed)
-            ShowMessage(QStringLiteral("Could not write ") + outputName_
-                        + QStringLiteral(", perhaps it is open in another application?"));
+            ShowMessage(CouldNotWriteMessage(outputName_, run_->WriteError()));
     }
     EndRun();
     closed_ = true;

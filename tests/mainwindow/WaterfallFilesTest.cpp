@@ -2,6 +2,7 @@
 #include "mainwindow/SingleFrequencyCsv.h"
 #include "mainwindow/WaterfallPainter.h"
 #include "tests/mainwindow/WaterfallFixtures.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -61,6 +64,46 @@ TEST_F(WaterfallFiles, CsvReplacesAnExistingFileAndReportsOneItCannotWrite)
     ASSERT_TRUE(QDir(dir.path()).mkdir("busy.csv"));
     EXPECT_FALSE(WriteSingleFrequencyCsv(Path("busy.csv"), WaterfallLevels(levels, 2, 1), LineTimes(times, 1), {0, 0, 0}, ","));
     EXPECT_FALSE(WriteSingleFrequencyCsv(Path("none/x.csv"), WaterfallLevels(levels, 2, 1), LineTimes(times, 1), {0, 0, 0}, ","));
+}
+
+// Both of the view's saves on a disk that fills: the old file stays byte for byte, with the
+// reason, and no temporary file is left beside it.
+TEST_F(WaterfallFiles, ADiskThatFillsKeepsTheOldFileByteForByte)
+{
+    const MemoryBlock levels = LevelsBlock(std::vector<int16_t>(800, -1280)); // 400 lines, some 2000 bytes of rows
+    const MemoryBlock times = TimesBlock({At(1, 2, 3)});
+    QImage pic(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            pic.setPixel(x, y, qRgb((x * 37) ^ (y * 11), x * y, y * 5)); // compresses poorly
+    using Save = std::function<bool(const QString&, QString*)>;
+    const std::pair<const char*, Save> writers[] = {
+        {"one.csv",
+         [&](const QString& path, QString* reason) {
+             return WriteSingleFrequencyCsv(path, WaterfallLevels(levels, 2, 400), LineTimes(times, 1), {0, 0, 0},
+                                            ",", reason);
+         }},
+        {"w.png", [&](const QString& path, QString* reason) { return SavePicturePng(pic, path, reason); }},
+    };
+    for (const auto& [name, save] : writers) {
+        SCOPED_TRACE(name);
+        const QString path = Path(name);
+        const QByteArray old(42, 'o');
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        QString reason;
+        {
+            const FileSizeLimit full(300);
+            EXPECT_FALSE(save(path, &reason));
+        }
+        EXPECT_EQ(reason, "File too large");
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+        QFile::remove(path);
+    }
 }
 
 TEST_F(WaterfallFiles, CsvLevelsFollowTheLocaleWithoutGrouping)

@@ -330,7 +330,7 @@ TEST_F(WaterfallView, CopyAndSaveTheWholePicture)
     CollectedMessages messages;
     window->chooseSaveFile = [&](const QString&, const QString&) { return Path("no/folder/w.png"); };
     window->_FileSaveWaterfallImage_Action();
-    EXPECT_EQ(messages.texts, QStringList{"Could not write w.png, perhaps it is open in another application?"});
+    EXPECT_EQ(messages.texts, QStringList{"Could not write w.png: No such file or directory"});
 }
 
 TEST_F(WaterfallView, AutoGainsAndTheirLimits)

@@ -369,7 +369,7 @@ TEST_F(CsvTools, ACsvThatCannotBeWrittenIsReported)
     ProcessFreqListWindow* tool = Tool(WriteText("list.txt", "530\n"), Path("missing/out.csv"));
     tool->PushButton1()->click();
     RunTicks(tool);
-    EXPECT_EQ(messages.texts, QStringList{"Could not write out.csv, perhaps it is open in another application?"});
+    EXPECT_EQ(messages.texts, QStringList{"Could not write out.csv: No such file or directory"});
 }
 
 TEST_F(CsvTools, ANonRegularListFileIsNotRead)
@@ -510,7 +510,7 @@ TEST_F(CsvTools, AFailedSaveKeepsTheTitleAndIsReported)
     list->chooseSaveFile = [&] { return Path("missing/list.txt"); };
     CollectedMessages messages;
     list->PushButtonSave()->click();
-    EXPECT_EQ(messages.texts, QStringList{"Could not write list.txt, perhaps it is open in another application?"});
+    EXPECT_EQ(messages.texts, QStringList{"Could not write list.txt: No such file or directory"});
     EXPECT_EQ(list->windowTitle(), "CSV Frequencies");
     EXPECT_THROW(list->SetFile(FileReference()), NilObjectException);
 }

@@ -1,4 +1,5 @@
 #include "processing/DirectCsvRules.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tools/FrequencyListFile.h"
 
 #include <QDir>
@@ -96,11 +97,32 @@ TEST_F(FrequencyList, TheUsersDecimalMarkIsWrittenAndRead)
 TEST_F(FrequencyList, AFailedWriteKeepsTheOldFile)
 {
     const QString path = Write("kept.txt", "999.0000\n");
+    QString reason;
     // A path below a file cannot be created.
-    EXPECT_FALSE(WriteTextRows(path + "/sub.txt", {"1"}));
+    EXPECT_FALSE(WriteTextRows(path + "/sub.txt", {"1"}, &reason));
     EXPECT_EQ(Bytes(path), QByteArray("999.0000\n"));
+    EXPECT_EQ(reason, "Not a directory");
     EXPECT_EQ(CouldNotWriteMessage(dir.filePath("a/b/list.txt")),
               "Could not write list.txt, perhaps it is open in another application?");
+    EXPECT_EQ(CouldNotWriteMessage(dir.filePath("a/b/list.txt"), "No space left on device"),
+              "Could not write list.txt: No space left on device");
+}
+
+TEST_F(FrequencyList, ADiskThatFillsKeepsTheOldListByteForByte)
+{
+    const QString path = Write("kept.txt", "999.0000\n531.5000\n");
+    // The rows fit the write buffer: only the last flush meets the full disk.
+    QStringList rows;
+    for (int i = 0; i < 40; ++i)
+        rows << FrequencyListRowText(500 + i);
+    QString reason;
+    {
+        const FileSizeLimit full(100);
+        EXPECT_FALSE(WriteTextRows(path, rows, &reason));
+    }
+    EXPECT_EQ(reason, "File too large");
+    EXPECT_EQ(Bytes(path), QByteArray("999.0000\n531.5000\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.txt"}) << "no temporary file is left";
 }
 
 TEST_F(FrequencyList, SortingRewritesEveryRowInThePatternInAscendingOrder)

@@ -523,7 +523,7 @@ TEST_F(DirectCsv, AFailedWriteEndsTheRunWithItsMessageNeverFinished)
         window = Process();
     }
     ASSERT_TRUE(window);
-    const QString message = "Could not write out.csv, perhaps it is open in another application?";
+    const QString message = "Could not write out.csv: File too large";
     EXPECT_EQ(messages.texts, QStringList{message});
     EXPECT_EQ(window->LabelStatus()->text(), message);
     EXPECT_FALSE(window->RunFinished());

@@ -1,4 +1,5 @@
 #include "platform/ByteOrder.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tools/SignalStrengthCsv.h"
 #include "tools/SignalStrengthRun.h"
 
@@ -316,6 +317,13 @@ TEST_F(SignalStrengthCsv, ACsvThatCannotBeWrittenLeavesTheOldFile)
         f.write("old");
     }
     EXPECT_FALSE(WriteSignalStrengthCsv(path + "/x.csv", run, ","));
+    // A full disk: the table is all in the write buffer until the last flush.
+    QString reason;
+    {
+        const FileSizeLimit full(20);
+        EXPECT_FALSE(WriteSignalStrengthCsv(path, run, ",", &reason));
+    }
+    EXPECT_EQ(reason, "File too large");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
