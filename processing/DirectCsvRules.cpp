@@ -7,22 +7,40 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 #include <cmath>
 
-std::optional<std::vector<double>> ReadFrequencyList(const QString& path)
+std::optional<std::vector<double>> ReadFrequencyList(const QString& path, QString* tooLarge)
 {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QTextStream in(&file);
-    std::vector<double> freqs;
-    while (!in.atEnd())
-        freqs.push_back(LocaleNumber(in.readLine()));
+    // Read to one byte past the limit, so a file that grows meanwhile is caught too.
+    const QByteArray bytes = file.read(kMaxFrequencyListBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    if (bytes.size() > kMaxFrequencyListBytes) {
+        if (tooLarge)
+            *tooLarge = QStringLiteral("Could not read ") + QFileInfo(path).fileName()
+                        + QStringLiteral(": it is larger than a frequency list may be (")
+                        + QString::number(kMaxFrequencyListBytes / (1024 * 1024)) + QStringLiteral(" MB)");
+        return std::nullopt;
+    }
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
+    std::vector<double> freqs;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        freqs.push_back(LocaleNumber(text.sliced(start, end - start)));
+        if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n')
+            ++end;
+        start = end + 1;
+    }
     return freqs;
 }
 

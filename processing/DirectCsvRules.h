@@ -12,10 +12,15 @@
 
 class RecordingFileClass;
 
+// The largest list file read: some 95,000 frequencies, far beyond any real list, while a
+// file of that size that is all line ends still loads into a window in a second or so.
+constexpr qint64 kMaxFrequencyListBytes = 1024 * 1024;
+
 // One frequency in kHz per line, each line read with the user's decimal mark (a blank line or
-// one not starting with a number is 0); a last line end adds nothing. Only a regular file is
-// read (a pipe or device could block for ever); none when it cannot be read.
-std::optional<std::vector<double>> ReadFrequencyList(const QString& path);
+// one not starting with a number is 0); CR, LF and CRLF each end a line, and a last line end
+// adds nothing. Only a regular file is read (a pipe or device could block for ever); none when
+// it cannot be read, or is larger than kMaxFrequencyListBytes: *tooLarge then holds the message.
+std::optional<std::vector<double>> ReadFrequencyList(const QString& path, QString* tooLarge = nullptr);
 
 // A recording as a direct run reads it, after the clock correction.
 struct DirectCsvPlan {

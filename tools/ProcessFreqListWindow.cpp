@@ -175,17 +175,24 @@ void ProcessFreqListWindow::PushButton1_Action()
     const QString path = chooseListFile ? chooseListFile() : QString();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    const std::optional<std::vector<double>> values = ReadFrequencyList(path);
+    QString tooLarge;
+    const std::optional<std::vector<double>> values = ReadFrequencyList(path, &tooLarge);
     if (!values) {
-        ShowMessage(QStringLiteral("Could not read ") + QFileInfo(path).fileName());
+        ShowMessage(tooLarge.isEmpty() ? QStringLiteral("Could not read ") + QFileInfo(path).fileName() : tooLarge);
+        return;
+    }
+    const std::optional<QStringList> rows = next.Load(*values);
+    if (!rows) {
+        ShowMessage(QStringLiteral("Could not use ") + QFileInfo(path).fileName() + QStringLiteral(": the levels of ")
+                    + QString::number(FrequenciesInRange(*values).size()) + QStringLiteral(" frequencies over ")
+                    + QString::number(next.nLines) + QStringLiteral(" lines would not fit in memory"));
         return;
     }
     listPath_ = path;
-    const QStringList rows = next.Load(*values);
     run = std::move(next);
     listbox1_->clear();
     timerStateMachine_->start();
-    AddRows(rows);
+    AddRows(*rows);
 }
 
 void ProcessFreqListWindow::TimerStateMachine_Action()

@@ -6,11 +6,27 @@
 #include "tools/FrequencyListFile.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <new>
+#include <unistd.h>
 
 namespace {
 
 const QString kBinsNotDetermined = QStringLiteral("Hz, Bins not yet determined");
+
+// The result block's cells for lines x frequencies; none when the block would take more than
+// half the machine's memory, where it would not fit beside everything else.
+std::optional<size_t> ResultCells(int64_t lines, size_t frequencies)
+{
+    const uint64_t pages = uint64_t(std::max<long>(sysconf(_SC_PHYS_PAGES), 0));
+    const uint64_t pageBytes = uint64_t(std::max<long>(sysconf(_SC_PAGESIZE), 0));
+    const uint64_t maxCells = pages * pageBytes / 2 / sizeof(double);
+    const uint64_t rows = uint64_t(std::max<int64_t>(lines, 0));
+    if (rows != 0 && frequencies > maxCells / rows)
+        return std::nullopt;
+    return size_t(rows * frequencies);
+}
 
 } // namespace
 
@@ -53,15 +69,23 @@ SignalStrengthRun::StartCheck SignalStrengthRun::TakeGeometry(const RunSource& s
     return StartCheck::Ready;
 }
 
-QStringList SignalStrengthRun::Load(const std::vector<double>& listValues)
+std::optional<QStringList> SignalStrengthRun::Load(const std::vector<double>& listValues)
 {
-    freqs = FrequenciesInRange(listValues);
+    std::vector<double> kept = FrequenciesInRange(listValues);
+    const std::optional<size_t> cells = ResultCells(nLines, kept.size());
+    if (!cells)
+        return std::nullopt;
+    try {
+        dbMemoryBlock.assign(*cells, 0.0);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    freqs = std::move(kept);
     okToWrite.assign(freqs.size(), false);
     QStringList rows;
     for (size_t i = 0; i < freqs.size(); ++i)
         rows << KeptFrequencyRow(int64_t(i) + 1, freqs[i]);
     numFreqs = int64_t(freqs.size());
-    dbMemoryBlock.assign(size_t(nLines) * size_t(numFreqs), 0.0);
     stateItemNum = 0;
     mainWindowkHz = 0;
     rows << StartingRow(numFreqs);

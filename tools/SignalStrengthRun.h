@@ -47,8 +47,9 @@ public:
     // The start up to the file dialog: the shown channel's geometry, line times and count.
     StartCheck TakeGeometry(const RunSource& source);
     // The start after the file was read: keeps the frequencies in range, makes the zeroed
-    // result block and rewinds the list. Returns the list box's rows, the closing one last.
-    QStringList Load(const std::vector<double>& listValues);
+    // result block and rewinds the list. Returns the list box's rows, the closing one last;
+    // none, and the run unchanged, when the block (lines x frequencies) would not fit in memory.
+    std::optional<QStringList> Load(const std::vector<double>& listValues);
 
     // The bin window for the width text; returns the label's text.
     QString SetWidth(const QString& widthText);

@@ -55,9 +55,10 @@ WindowCsvFrequencyList::~WindowCsvFrequencyList() = default;
 
 void WindowCsvFrequencyList::OpenListFile(const FileReference& file)
 {
-    const std::optional<std::vector<double>> values = ReadFrequencyList(file.NativePath());
+    QString tooLarge;
+    const std::optional<std::vector<double>> values = ReadFrequencyList(file.NativePath(), &tooLarge);
     if (!values) {
-        ShowMessage(QStringLiteral("Could not read ") + file.Name());
+        ShowMessage(tooLarge.isEmpty() ? QStringLiteral("Could not read ") + file.Name() : tooLarge);
         return;
     }
     Instance()->show();

@@ -208,9 +208,10 @@ void WindowProcessToFile::StartProcessing(const FileReference& outputFile, const
     // Every input is checked before an earlier CSV file is deleted.
     if (!freqFile.IsValid() || !freqFile.Exists())
         return RefuseStart(QStringLiteral("Frequency input file does not exist"));
-    const std::optional<std::vector<double>> list = ReadFrequencyList(freqFile.Path());
+    QString tooLarge;
+    const std::optional<std::vector<double>> list = ReadFrequencyList(freqFile.Path(), &tooLarge);
     if (!list)
-        return RefuseStart(QStringLiteral("Error reading frequency input file"));
+        return RefuseStart(tooLarge.isEmpty() ? QStringLiteral("Error reading frequency input file") : tooLarge);
     for (size_t i = 0; i < recordings.size(); ++i) {
         if (!recordings[i].IsValid())
             return RefuseStart(QStringLiteral("Error with I/Q file number: ") + QString::number(i + 1));

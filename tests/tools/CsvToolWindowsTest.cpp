@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WaterfallTargets.h"
 #include "platform/Exceptions.h"
+#include "processing/DirectCsvRules.h"
 #include "tests/support/AppTestEnvironment.h"
 #include "tests/tools/CsvToolFixtures.h"
 #include "tools/FrequencyListTools.h"
@@ -402,6 +403,22 @@ TEST_F(CsvTools, NoTickRunsWhileAnotherWaitsInTheLongWaterfallMessage)
     EXPECT_EQ(Rows(tool->Listbox1()).mid(3),
               (QStringList{"[1] 540.0000 kHz, nearest kHzFreq: 540 - Tuned to 540 kHz",
                            "[2] 530.0000 kHz, nearest kHzFreq: 530 - Tuned to 530 kHz", "Finished processing"}));
+}
+
+TEST_F(CsvTools, AListTooLargeToReadIsRefusedByNameAndNothingIsWritten)
+{
+    OpenFile();
+    const QString huge = WriteText("huge.txt", {});
+    ASSERT_TRUE(QFile::resize(huge, kMaxFrequencyListBytes + 1));
+    const QString message = "Could not read huge.txt: it is larger than a frequency list may be (1 MB)";
+    CollectedMessages messages;
+    ProcessFreqListWindow* tool = Tool(huge, Path("out.csv"));
+    tool->PushButton1()->click();
+    EXPECT_FALSE(tool->TimerStateMachine()->isActive());
+    WindowCsvFrequencyList::OpenListFile(FileReference(huge));
+    EXPECT_EQ(messages.texts, QStringList({message, message}));
+    EXPECT_FALSE(WindowCsvFrequencyList::Existing());
+    EXPECT_FALSE(QFile::exists(Path("out.csv")));
 }
 
 TEST_F(CsvTools, AnErrorInsideATickEndsTheRun)

@@ -47,6 +47,10 @@ TEST_F(FrequencyList, ReadsEveryLineAsANumberWhateverItsLineEnd)
         {"999.0000\n531.5000", {999, 531.5}},           // no line end after the last line
         {"999\r\n\r\n531.5\r\n", {999, 0, 531.5}},      // a blank line reads 0 in its place
         {"heading\n 600 \n600 kHz\n1,5\n", {0, 600, 600, 1}},
+        {"600\r700\r", {600, 700}},                   // CR alone ends a line too
+        {"600\r\r700", {600, 0, 700}},
+        {"1\r\n2\r3\n4", {1, 2, 3, 4}},               // the three line ends mixed
+        {"\xEF\xBB\xBF" "531\n", {531}},              // a byte-order mark is no part of the first line
     };
     for (const Case& c : cases) {
         const auto values = ReadFrequencyList(Write("list.txt", c.bytes));
@@ -70,6 +74,23 @@ TEST_F(FrequencyList, OnlyARegularFileIsRead)
     const QString fifo = dir.filePath("fifo.txt");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(ReadFrequencyList(fifo));
+}
+
+TEST_F(FrequencyList, AFileLargerThanAListMayBeIsRefusedByName)
+{
+    // Sparse files of zeros: one long line that reads 0.
+    const auto sized = [&](const QString& name, qint64 bytes) {
+        const QString path = Write(name, {});
+        EXPECT_TRUE(QFile::resize(path, bytes));
+        return path;
+    };
+    QString tooLarge;
+    const auto atLimit = ReadFrequencyList(sized("limit.txt", kMaxFrequencyListBytes), &tooLarge);
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(*atLimit, std::vector<double>{0});
+    EXPECT_EQ(tooLarge, "");
+    EXPECT_FALSE(ReadFrequencyList(sized("huge.txt", kMaxFrequencyListBytes + 1), &tooLarge));
+    EXPECT_EQ(tooLarge, "Could not read huge.txt: it is larger than a frequency list may be (1 MB)");
 }
 
 TEST_F(FrequencyList, WritesEachRowWithItsLineEndAndReadsItBack)

@@ -5,6 +5,7 @@
 #include "RunFixture.h"
 #include "app/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
+#include "processing/DirectCsvRules.h"
 #include "setup/OpenIqFilesWindow.h"
 #include "setup/SetupRules.h"
 #include "tests/support/AppTestEnvironment.h"
@@ -347,6 +348,8 @@ TEST_F(DirectCsv, TheStartChecksEveryInputBeforeItDeletesTheOldCsvFile)
     const QString oldCsv = WriteFile("old.csv", "keep me\n");
     const QString fifo = fixture.Path("pipe.txt");
     ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString huge = WriteFile("huge.txt", "");
+    ASSERT_TRUE(QFile::resize(huge, kMaxFrequencyListBytes + 1));
     struct Case {
         const char* what;
         std::vector<FileReference> recordings;
@@ -358,6 +361,8 @@ TEST_F(DirectCsv, TheStartChecksEveryInputBeforeItDeletesTheOldCsvFile)
          "I/Q file: gone.wav does not exist"},
         {"an absent recording", {FileReference(rec), FileReference()}, list, "Error with I/Q file number: 2"},
         {"the list is a pipe", {FileReference(rec)}, fifo, "Error reading frequency input file"},
+        {"the list is too large", {FileReference(rec)}, huge,
+         "Could not read huge.txt: it is larger than a frequency list may be (1 MB)"},
         {"the list has gone", {FileReference(rec)}, fixture.Path("none.txt"), "Frequency input file does not exist"},
     };
     for (const Case& c : cases) {

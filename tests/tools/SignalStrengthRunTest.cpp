@@ -89,7 +89,7 @@ protected:
         source.timestampsLength = 3;
         source.nLines = kLines;
         ASSERT_EQ(run.TakeGeometry(source), SignalStrengthRun::StartCheck::Ready);
-        rows = run.Load(list);
+        rows = run.Load(list).value();
     }
     // Ticks until the run asks for its CSV.
     void RunToEnd(RunTuner& tuner, bool drop = false, const QString& width = "4")
@@ -141,6 +141,18 @@ TEST_F(SignalStrength, TheStartListsTheKeptFrequenciesAndZeroesTheTable)
     EXPECT_EQ(run.dbMemoryBlock, std::vector<double>(3 * kLines, 0.0));
     Start({});
     EXPECT_EQ(rows, QStringList{"Starting to process 0 entries"});
+}
+
+TEST_F(SignalStrength, AResultTooLargeForMemoryIsRefusedAndTheRunKeepsItsList)
+{
+    Start({530});
+    for (const int64_t lines : {INT64_MAX / 2, int64_t(1) << 40}) {
+        SignalStrengthRun next = run;
+        next.nLines = lines;
+        EXPECT_FALSE(next.Load({530, 540}));
+        EXPECT_EQ(next.freqs, std::vector<double>{530});
+        EXPECT_EQ(next.dbMemoryBlock.size(), size_t(kLines));
+    }
 }
 
 TEST_F(SignalStrength, TheWorkedExampleTunesMeasuresAndFinishes)
