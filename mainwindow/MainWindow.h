@@ -68,6 +68,7 @@ public:
     std::shared_ptr<ReadDataThread> theReadDataThread;  // a run's object, or the idle viewer's
     std::shared_ptr<FrequencyClass> displayFrequency;   // the channel on show
     int64_t nLines = 0;                                 // waterfall lines shown, at most 16373
+    int64_t shownFileLines = 0;                         // the shown channel's lines in its file
     QImage pic;                                         // the view's picture: displayWidth x (nLines + 10)
     int64_t lastChannelIndex = 0;                       // the checked channel item's Index
     // The open file's recordings, parallel: full path, start and end (Unix seconds).
@@ -155,6 +156,9 @@ public:
     static constexpr int64_t MaxWaterfallLines = 16373;
     // Caps lines at MaxWaterfallLines with that warning; true when it was capped.
     static bool CapWaterfallLines(int64_t& lines);
+    // Choosing a channel longer than the cap warns unless this is cleared; a tool that tunes
+    // many channels in a row clears it while it does and warns once itself.
+    bool warnLongWaterfall = true;
 
     // ---- Opening an FFT file (MainWindowFiles.cpp) ---------------------------------------
     bool _FileOpenFFTFile_Action();

@@ -214,6 +214,7 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
         displayFrequency->dbBuf = SharedMemoryBlock();
     displayFrequency = record;
     record->storageFile = file;
+    shownFileLines = lines;
     if (!levels)
         return;
 
@@ -224,7 +225,8 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
     if (width < 1)
         return;
 
-    CapWaterfallLines(lines);
+    if (warnLongWaterfall)
+        CapWaterfallLines(lines);
     pic = QImage(int(width), int(nLines) + 10, QImage::Format_RGB32);
     theReadDataThread->displayCenterFreq.store(record->frequency * 1000);
     RefreshWaterfall();

@@ -75,6 +75,7 @@ bool MainWindow::OpenFftFile(const FileReference& file)
 void MainWindow::ClearViewerState()
 {
     nLines = 0;
+    shownFileLines = 0;
     lastChannelIndex = 0;
     displayFrequency.reset();
     pic = QImage();

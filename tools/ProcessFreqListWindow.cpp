@@ -49,6 +49,7 @@ TunedChannel ShownChannelOf(const MainWindow& window)
     channel.frequency = record->frequency;
     if (record->dbBuf->Size() > 0)
         channel.dbBuf = record->dbBuf;
+    channel.fileLines = window.shownFileLines;
     return channel;
 }
 
@@ -79,7 +80,14 @@ public:
             throw NilObjectException("No Channels item at that position");
         return items[qsizetype(position)]->text();
     }
-    void SelectDisplayFrequency(int64_t index) override { MainWindow::Instance()->SelectDisplayFrequency(index); }
+    void SelectDisplayFrequency(int64_t index) override
+    {
+        // The run warns of a long waterfall once, not at every channel it tunes.
+        MainWindow* window = MainWindow::Instance();
+        window->warnLongWaterfall = false;
+        const auto warnAgain = qScopeGuard([window] { window->warnLongWaterfall = true; });
+        window->SelectDisplayFrequency(index);
+    }
     TunedChannel ShownChannel() override { return ShownChannelOf(*MainWindow::Instance()); }
 
 private:
@@ -214,6 +222,8 @@ void ProcessFreqListWindow::TimerStateMachine_Action()
     if (!tick.label.isEmpty())
         labelWidth_->setText(tick.label);
     AddRows(tick.rows);
+    if (int64_t lines = tick.longerChannelLines; lines > 0)
+        MainWindow::CapWaterfallLines(lines);
     if (tick.finished) {
         timerStateMachine_->stop();
         WriteFile();

@@ -52,6 +52,12 @@ QString FrequencyRow(int64_t position, double kHz, int64_t nearestKHz)
            + QStringLiteral(" kHz, nearest kHzFreq: ") + QString::number(nearestKHz);
 }
 
+QString FirstLinesRow(int64_t csvLines, int64_t fileLines)
+{
+    return QStringLiteral("The CSV holds the first ") + QString::number(csvLines) + QStringLiteral(" lines of ")
+           + QString::number(fileLines);
+}
+
 SignalStrengthRun::StartCheck SignalStrengthRun::TakeGeometry(const RunSource& source)
 {
     if (!source.fileOpen)
@@ -164,9 +170,15 @@ SignalStrengthRun::Tick SignalStrengthRun::Step(RunTuner& tuner, const QString& 
             TakeChannel(shown);
             row += QStringLiteral(" - Tuned to ") + DefaultNumberText(shown.frequency) + QStringLiteral(" kHz");
             mainWindowkHz = k;
+            if (shown.fileLines > nLines && !longerChannelNoted) {
+                longerChannelNoted = true;
+                tick.longerChannelLines = shown.fileLines;
+            }
         }
     }
     tick.rows << row;
+    if (tick.longerChannelLines > 0)
+        tick.rows << FirstLinesRow(nLines, tick.longerChannelLines);
     if (k == mainWindowkHz) {
         okToWrite[size_t(stateItemNum)] = true;
         if (const auto noData = ProcessFrequency(f, widthText, &tick.label))

@@ -18,6 +18,7 @@ struct TunedChannel {
     double displayWidth = 0;     // values per line
     double frequency = 0;        // kHz
     std::optional<SharedMemoryBlock> dbBuf; // its whole loaded waterfall; none until loaded
+    int64_t fileLines = 0;                   // its lines in the FFT file, before any cap
 };
 
 // What the start reads of the main window.
@@ -58,6 +59,9 @@ public:
         bool finished = false; // the list is done: stop the timer, write the CSV
         QStringList rows;      // rows to add to the list box, in order
         QString label;         // the width label's new text; empty: unchanged
+        // The lines of a channel longer than the CSV, the first such one of the run only: the
+        // window's one warning. 0 otherwise.
+        int64_t longerChannelLines = 0;
     };
     // One tick: the next frequency tuned, measured and reported, or the end of the list.
     Tick Step(RunTuner& tuner, const QString& widthText, bool dropOutsidePassband);
@@ -92,6 +96,7 @@ public:
     int64_t nLines = 0;
     int64_t numFreqs = 0;
     std::vector<bool> okToWrite;
+    bool longerChannelNoted = false; // the run has said the CSV holds part of a channel
 
 private:
     void TakeChannel(const TunedChannel& channel);
@@ -101,5 +106,6 @@ private:
 QString KeptFrequencyRow(int64_t position, double kHz);
 QString StartingRow(int64_t count);
 QString FrequencyRow(int64_t position, double kHz, int64_t nearestKHz);
+QString FirstLinesRow(int64_t csvLines, int64_t fileLines);
 // A number as the framework's plain text: no grouping, no mark for a whole number.
 QString DefaultNumberText(double v);

@@ -402,7 +402,32 @@ TEST_F(CsvTools, NoTickRunsWhileAnotherWaitsInTheLongWaterfallMessage)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Rows(tool->Listbox1()).mid(3),
               (QStringList{"[1] 540.0000 kHz, nearest kHzFreq: 540 - Tuned to 540 kHz",
+                           "The CSV holds the first 3 lines of 16374",
                            "[2] 530.0000 kHz, nearest kHzFreq: 530 - Tuned to 530 kHz", "Finished processing"}));
+}
+
+TEST_F(CsvTools, TheLongWaterfallWarningComesOncePerRunAndTheLogSaysWhatTheCsvHolds)
+{
+    const uint64_t longer = MainWindow::MaxWaterfallLines + 1;
+    CollectedMessages opening; // opening the file warns as it always has
+    OpenFile({{"00530.000", -60, longer}, {"00540.000", -70, longer}});
+    EXPECT_EQ(opening.texts.size(), 1);
+    // Three tunings of channels longer than a waterfall shows.
+    ProcessFreqListWindow* tool = Tool(WriteText("list.txt", "540\n530\n540\n"), Path("out.csv"));
+    for (int run = 0; run < 2; ++run) {
+        CollectedMessages messages;
+        tool->PushButton1()->click();
+        RunTicks(tool);
+        ASSERT_EQ(messages.texts.size(), 1) << "run " << run;
+        EXPECT_TRUE(messages.texts[0].startsWith("Waterfalls must be less than 16K lines long"));
+        const QStringList log = Rows(tool->Listbox1());
+        EXPECT_EQ(log.count("The CSV holds the first 16373 lines of 16374"), 1);
+        EXPECT_EQ(Bytes(Path("out.csv")).count('\n'), 1 + MainWindow::MaxWaterfallLines);
+    }
+    // Choosing a long channel in the main window still warns.
+    CollectedMessages choosing;
+    main->SelectDisplayFrequency(0);
+    EXPECT_EQ(choosing.texts.size(), 1);
 }
 
 TEST_F(CsvTools, AListTooLargeToReadIsRefusedByNameAndNothingIsWritten)
