@@ -129,9 +129,12 @@ public:
                          double freqWidthHz, int64_t fftSize, bool use9kHz, bool use10kHz, bool useCustom,
                          const std::vector<double>& customFreqs, bool useNdb, int64_t speedup, int64_t divide,
                          int64_t channel, bool forWatcher = false);
-    // Why a run may not write outputFile: it is one of the recordings or the open FFT file
-    // (canonical paths); "" when it may. The setup dialog asks before it hands a run over.
+    // Why a run or a save may not write outputFile: it is one of the recordings, the output of
+    // a run going on (whatever file is shown) or the open FFT file (canonical paths); "" when
+    // it may. Every save and the setup dialog ask before they write.
     QString RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const;
+    // The files the runs going on write: a processing run's FFT file, a direct run's CSV.
+    QStringList RunningOutputs() const;
     // The channel files, the line estimate and the start-time order of a run's recordings.
     void OpenFiles(const QStringList& recordings);
     // Started and its end not yet handled.
@@ -312,10 +315,13 @@ private:
         std::shared_ptr<ReadDataThread> thread;
         std::shared_ptr<VirtualVolume> volume;
         FileReference outputFile;
+        std::pair<uint64_t, uint64_t> fileId; // device and inode of the file made, to tell it from a replacement
     };
     void WriteIqFiles(VirtualVolume& volume, const QStringList& recordings);
     void ShowRunProgressControls(bool running);
     void ReleaseRun();
+    // What the end of a run says of its file when another program replaced or removed it.
+    QString ReplacedFileText() const;
     // The viewer's state of the file shown before, dropped when another file is opened.
     void ClearViewerState();
     // The first channel's levels as the open's check read them, taken by the first load so

@@ -23,6 +23,7 @@
 #include "platform/UserMessage.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -64,7 +66,33 @@ ProcessingSettings RunSettings(const App& app)
 
 QString CanonicalPath(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
+// The device and inode at path; zeros when there is no file.
+std::pair<uint64_t, uint64_t> FileId(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {0, 0};
+    return {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+}
+
 } // namespace
+
+QString MainWindow::ReplacedFileText() const
+{
+    return fVirtualFile.Name()
+           + QStringLiteral(" was replaced or removed while the run went on: the waterfall lines shown are in no "
+                            "file and are lost when another file is opened.");
+}
+
+QStringList MainWindow::RunningOutputs() const
+{
+    QStringList outputs;
+    if (activeRun_)
+        outputs << activeRun_->outputFile.NativePath();
+    if (const App* app = App::Instance(); app && !app->runFlags.RunOutput().isEmpty())
+        outputs << app->runFlags.RunOutput();
+    return outputs;
+}
 
 QString MainWindow::RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const
 {
@@ -78,6 +106,8 @@ QString MainWindow::RefusedOutputMessage(const FileReference& outputFile, const 
             return outputFile.Name()
                    + QStringLiteral(" is one of the I/Q files to be processed, please select another filename");
     }
+    if (const QStringList running = RunningOutputs(); std::any_of(running.cbegin(), running.cend(), same))
+        return outputFile.Name() + QStringLiteral(" is being written by a processing run, please select another filename");
     if ((fVirtualVolume && same(fVirtualVolume->Path())) || (fVirtualFile.IsValid() && same(fVirtualFile.NativePath())))
         return QStringLiteral("This file is already open, please select another filename");
     return {};
@@ -155,7 +185,8 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     OpenFiles(recordings);
 
     thread->Init(app.runFlags, RunSettings(app), fVirtualVolume);
-    activeRun_ = std::make_unique<ActiveRun>(ActiveRun{thread, fVirtualVolume, outputFile});
+    activeRun_ = std::make_unique<ActiveRun>(ActiveRun{thread, fVirtualVolume, outputFile, FileId(outputFile.NativePath())});
+    app.runFlags.SetRunOutput(outputFile.NativePath());
     app.alreadyProcessedIQFiles = true;
     checkThreadTimer_->start();
     ShowRunProgressControls(true);
@@ -292,6 +323,9 @@ void MainWindow::DoDoneProcessing()
     run->thread->Wait();
     const std::exception_ptr error = run->thread->TakeRunError();
     ReleaseRun();
+    // Another program may have replaced or removed the file meanwhile: the run's lines are
+    // then in no file on disk, and no message may say they are kept.
+    const bool fileIsTheRuns = FileId(run->outputFile.NativePath()) == run->fileId;
 
     // The run's file is shown, also when another one was opened while it ran.
     theReadDataThread = run->thread;
@@ -338,10 +372,14 @@ void MainWindow::DoDoneProcessing()
             if (failure.isEmpty())
                 throw;
             ShowMessage(QStringLiteral("The processing run has ended: ") + fVirtualFile.Name()
-                        + QStringLiteral(" could not be written (") + failure
-                        + QStringLiteral("). The waterfall lines written before are kept."));
+                        + QStringLiteral(" could not be written (") + failure + QStringLiteral("). ")
+                        + (fileIsTheRuns ? QStringLiteral("The waterfall lines written before are kept.")
+                                         : ReplacedFileText()));
+            return;
         }
     }
+    if (!fileIsTheRuns)
+        ShowMessage(QStringLiteral("The processing run has ended. ") + ReplacedFileText());
 }
 
 void MainWindow::ReleaseRun()

@@ -81,8 +81,21 @@ struct RunFlags {
     }
     void ReleaseRun()
     {
+        SetRunOutput({});
         directRun_.store(false);
         runActive_.store(false);
+    }
+    // The file the run holding the claim writes, once it has made it; "" while none does.
+    // No save may replace it, whatever file the main window shows.
+    void SetRunOutput(const QString& path)
+    {
+        std::lock_guard lock(mutex_);
+        runOutput_ = path;
+    }
+    QString RunOutput() const
+    {
+        std::lock_guard lock(mutex_);
+        return runOutput_;
     }
     bool RunActive() const { return runActive_.load(); }
     // The refusal of a second run, saying how to end the one that holds the claim.
@@ -102,4 +115,5 @@ private:
     QStringList autoProcessNewFiles_;
     bool queueOpen_ = false;
     QString autoProcessMessage_;
+    QString runOutput_;
 };

@@ -22,7 +22,7 @@ QString FftFilter()
     return app ? app->fftType.name : QString();
 }
 
-// The files the main window holds: the one it shows and the one its run writes.
+// The files the main window holds: the one it shows and the ones the runs going on write.
 CombineFftFiles::FilesInUse MainWindowFiles()
 {
     CombineFftFiles::FilesInUse inUse;
@@ -31,8 +31,7 @@ CombineFftFiles::FilesInUse MainWindowFiles()
             inUse.shown << main->fVirtualVolume->Path();
         if (main->fVirtualFile.IsValid())
             inUse.shown << main->fVirtualFile.NativePath();
-        if (const FileReference run = main->RunOutputFile(); run.IsValid())
-            inUse.written << run.NativePath();
+        inUse.written << main->RunningOutputs();
     }
     return inUse;
 }

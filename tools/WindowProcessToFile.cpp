@@ -235,6 +235,7 @@ void WindowProcessToFile::StartProcessing(const FileReference& outputFile, const
     case DirectCsvRun::Output::CannotWrite: return FailWrite();
     case DirectCsvRun::Output::Written: break;
     }
+    app.runFlags.SetRunOutput(outputFile.NativePath());
     files = recordings;
     freqWidth = bandWidth;
     fftSize = fftLength;

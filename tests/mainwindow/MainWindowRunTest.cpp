@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -234,6 +236,53 @@ TEST_F(MainWindowRun, FileOpenedDuringARunIsNotWrittenAndTheRunEndsShown)
     EXPECT_EQ(window->nLines, 4000);
     EXPECT_EQ(Bytes(other), otherBytes);
     ExpectComplete(out, 200);
+}
+
+TEST_F(MainWindowRun, NoSaveReplacesTheRunsOutputWhileAnotherFileIsOnView)
+{
+    const QString small = dir.Path("small.fft");
+    StartRun(window, small, {WriteRecording(dir, "r.wav", {})});
+    ASSERT_TRUE(WaitForRunEnd(window));
+    const QString clash = dir.Path("clash.fft");
+    StartRun(window, clash, {WriteRecording(dir, "long.wav", {.pairs = 4000 * 4096})});
+    window->OpenFftFile(FileReference(small));
+    ASSERT_TRUE(window->RunInProgress());
+    ASSERT_EQ(window->windowTitle(), "small.fft");
+
+    const QString refused = "clash.fft is being written by a processing run, please select another filename";
+    EXPECT_EQ(window->RefusedOutputMessage(FileReference(clash), {}), refused);
+    CollectedMessages messages;
+    // Reached by another spelling of the same path.
+    window->chooseSaveFile = [&](const QString&, const QString&) { return dir.Path("./clash.fft"); };
+    window->_FileSaveWaterfallImage_Action();
+    QMenu menu;
+    window->CanvasWaterfall_ConstructContextualMenu(&menu, 5, 5);
+    window->CanvasWaterfall_ContextualMenuAction(menu.actions()[3]); // Save CSV File
+    EXPECT_EQ(messages.texts, QStringList({refused, refused}));
+
+    ASSERT_TRUE(WaitForRunEnd(window));
+    EXPECT_EQ(messages.texts.size(), 2) << "the run ends without a word";
+    EXPECT_EQ(window->RefusedOutputMessage(FileReference(clash), {}), "This file is already open, please select another filename");
+    ExpectComplete(clash, 200);
+}
+
+TEST_F(MainWindowRun, TheEndOfARunWhoseFileWasReplacedSaysSo)
+{
+    const QString out = dir.Path("run.fft");
+    StartRun(window, out, {WriteRecording(dir, "long.wav", {.pairs = 4000 * 4096})});
+    ASSERT_TRUE(window->RunInProgress());
+    // Another program puts a file of its own in the run's place.
+    const QString other = dir.Write("other.txt", "600\n");
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(out).constData()), 0);
+    CollectedMessages messages;
+    ASSERT_TRUE(WaitForRunEnd(window));
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.last().endsWith(
+        "run.fft was replaced or removed while the run went on: the waterfall lines shown are in no file and are lost "
+        "when another file is opened."))
+        << messages.texts.join(" | ").toStdString();
+    EXPECT_FALSE(messages.texts.join(" ").contains("are kept"));
+    EXPECT_EQ(Bytes(out), "600\n");
 }
 
 TEST_F(MainWindowRun, ClosingTheWindowStopsTheRunAndKeepsWhatItWrote)

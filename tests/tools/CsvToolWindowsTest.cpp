@@ -446,6 +446,31 @@ TEST_F(CsvTools, AListTooLargeToReadIsRefusedByNameAndNothingIsWritten)
     EXPECT_FALSE(QFile::exists(Path("out.csv")));
 }
 
+// A run writing its output while another file is on view: no save may replace that output.
+TEST_F(CsvTools, NoSaveReplacesTheOutputOfARunGoingOn)
+{
+    OpenFile();
+    const QString running = WriteText("running.csv", "rows of a run");
+    RunFlags& flags = App::Instance()->runFlags;
+    ASSERT_TRUE(flags.TryClaimRun(RunFlags::RunKind::DirectCsv));
+    flags.SetRunOutput(running);
+    const QString refused = "running.csv is being written by a processing run, please select another filename";
+
+    CollectedMessages messages;
+    WindowCsvFrequencyList* list = WindowCsvFrequencyList::Instance();
+    list->AddFrequency(530);
+    // Reached by another spelling of the same path.
+    list->chooseSaveFile = [&] { return Path("./running.csv"); };
+    list->PushButtonSave()->click();
+    ProcessFreqListWindow* tool = Tool(WriteText("list.txt", "530\n"), running);
+    tool->PushButton1()->click();
+    RunTicks(tool);
+    flags.ReleaseRun();
+    EXPECT_EQ(messages.texts, QStringList({refused, refused}));
+    EXPECT_EQ(Bytes(running), "rows of a run");
+    EXPECT_EQ(flags.RunOutput(), "");
+}
+
 TEST_F(CsvTools, AnErrorInsideATickEndsTheRun)
 {
     OpenFile();
