@@ -15,6 +15,7 @@ bool IsDataFile(const QString& name) { return name.endsWith(QStringLiteral(".DAT
 // The damage found, in words; empty when the file is fit to show.
 QString Check(VirtualVolume& volume, CheckedFftFile& out)
 {
+    const VirtualVolume::ReadScope together(volume);
     std::optional<VirtualFile> timestamp;
     for (const VirtualFile& child : volume.Children()) {
         if (child.Name().compare(TimestampFile::Name, Qt::CaseInsensitive) == 0)
@@ -32,13 +33,20 @@ QString Check(VirtualVolume& volume, CheckedFftFile& out)
     if (!out.timestamps || !UsableGeometry(out.timestamps->freqWidth, out.timestamps->displayWidth))
         return QStringLiteral("the header of TIMESTAMP.DAT is not one a run writes");
     const int64_t lineBytes = int64_t(out.timestamps->displayWidth) * 2;
+    // A few stray bytes after one channel's last line cost that channel nothing but the
+    // bytes, as a part line is never read; a width that fits no channel with lines in it is
+    // a damaged header.
+    bool partLine = false, wholeLines = false;
     for (const QString& name : out.channels) {
         const VirtualFile channel = volume.Child(name);
         if (!channel.IsWhole())
             return name + QStringLiteral(" is missing part of its data");
-        if (channel.Length() % lineBytes != 0)
-            return name + QStringLiteral(" does not hold whole lines of %1 values").arg(lineBytes / 2);
+        const int64_t length = channel.Length();
+        partLine = partLine || length % lineBytes != 0;
+        wholeLines = wholeLines || (length > 0 && length % lineBytes == 0);
     }
+    if (partLine && !wholeLines)
+        return QStringLiteral("no channel holds whole lines of the %1 values TIMESTAMP.DAT gives").arg(lineBytes / 2);
     IqFilesFile::Read(volume); // read here so that its damage is found here
     return {};
 }
@@ -102,6 +110,7 @@ std::optional<MemoryBlock> LoadChannel(const VirtualFile& channel, int64_t displ
 {
     const QString path = channel.Volume()->Path();
     try {
+        const VirtualVolume::ReadScope together(*channel.Volume());
         if (!channel.IsWhole()) {
             if (message)
                 *message = DamagedMessage(path, channel.Name() + QStringLiteral(" is missing part of its data"));

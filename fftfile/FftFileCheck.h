@@ -25,9 +25,9 @@ struct CheckedFftFile {
 namespace FftFileCheck {
 
 // The file opened and checked: the container reads, "TIMESTAMP.DAT" is there (unless the
-// file holds no channel) with a geometry a run can write, and every channel file holds
-// whole lines of that width, every byte of them present. No result, and the message to
-// show in *message, otherwise.
+// file holds no channel) with a geometry a run can write, every byte of every channel file
+// is present, and some channel holds whole lines of that width (a part line after the last
+// is left unread). No result, and the message to show in *message, otherwise.
 std::optional<CheckedFftFile> Open(const QString& path, QString* message);
 
 // A channel's first lines, at most maxLines, read whole; no result and the damaged-file

@@ -63,6 +63,50 @@ TEST(DamagedFftFiles, EachIsRefusedWithItsDamageNamedAndNoLengthBeyondTheFile)
     }
 }
 
+// Stray bytes after the last line of some channels: the file opens and each channel shows
+// its whole lines, unless no channel holds whole lines of the header's width.
+TEST(DamagedFftFiles, StrayBytesAfterAChannelsLastLineAreLeftUnreadUnlessNoChannelFitsTheWidth)
+{
+    ScratchDir dir;
+    const QString good = dir.Path("good.fft");
+    damaged::WriteGoodFile(good);
+    const struct {
+        const char* name;
+        QStringList strayIn;
+        bool opens;
+    } cases[] = {
+        {"second", {damaged::kChannels[1]}, true},
+        {"first", {damaged::kChannels[0]}, true},
+        {"both", damaged::kChannels, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.Path(QString("stray-%1.fft").arg(c.name));
+        ASSERT_TRUE(QFile::copy(good, path));
+        for (const QString& channel : c.strayIn)
+            damaged::AppendStrayBytes(path, channel);
+
+        const QStringList messages = ViewerMessages(path);
+        if (!c.opens) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].startsWith(QFileInfo(path).fileName() + " is damaged: ")) << messages[0].toStdString();
+            continue;
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        const auto file = FftFileCheck::Open(path, nullptr);
+        ASSERT_TRUE(file);
+        const auto original = VirtualVolume::Open(good);
+        for (const QString& name : damaged::kChannels) {
+            const auto levels = FftFileCheck::LoadChannel(file->volume->Child(name), damaged::kWidth, UINT64_MAX, nullptr);
+            ASSERT_TRUE(levels);
+            const MemoryBlock expected = ChannelFile::ReadLines(original->Child(name), damaged::kWidth);
+            ASSERT_EQ(levels->Size(), damaged::kLines * damaged::kWidth * 2);
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(levels->Data()), qsizetype(levels->Size())),
+                      QByteArray(reinterpret_cast<const char*>(expected.Data()), qsizetype(expected.Size())));
+        }
+    }
+}
+
 // A file that another connection holds locked while it writes is reported as such, not as
 // an invalid file.
 TEST(DamagedFftFiles, AFileLockedByItsWriterSaysSo)

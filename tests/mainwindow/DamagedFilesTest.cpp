@@ -65,6 +65,21 @@ TEST_F(DamagedFiles, EachIsRefusedAndTheFileOnShowStaysWorking)
     }
 }
 
+TEST_F(DamagedFiles, StrayBytesAfterOneChannelsLastLineLeaveEveryChannelShowingItsLines)
+{
+    const QString path = dir.Path("stray.fft");
+    ASSERT_TRUE(QFile::copy(good, path));
+    damaged::AppendStrayBytes(path, damaged::kChannels[1]);
+    MainWindow* window = FreshMainWindow();
+    ASSERT_TRUE(window->OpenFftFile(FileReference(path)));
+    EXPECT_EQ(ChannelsMenuTexts().size(), 4);
+    for (const int64_t channel : {1, 0}) {
+        window->SelectDisplayFrequency(channel);
+        EXPECT_EQ(window->lastChannelIndex, channel);
+        EXPECT_EQ(window->nLines, int64_t(damaged::kLines));
+    }
+}
+
 QJsonObject Probe(const QStringList& args)
 {
     QProcess probe;

@@ -71,6 +71,19 @@ inline void Overwrite(const QString& path, qint64 at, const QByteArray& bytes)
         throw std::runtime_error("Could not damage " + path.toStdString());
 }
 
+// Bytes short of a whole line after a channel's last line.
+inline void AppendStrayBytes(const QString& path, const QString& channel, const QByteArray& bytes = "\x01\x02\x03")
+{
+    auto v = VirtualVolume::Open(path);
+    auto s = v ? v->Child(channel).OpenAsBinaryFile(true) : nullptr;
+    if (!s)
+        throw std::runtime_error("No channel " + channel.toStdString() + " in " + path.toStdString());
+    s->SetPosition(s->Length());
+    s->Write(bytes);
+    s->Close();
+    v->Close();
+}
+
 struct Damage {
     const char* name;
     void (*apply)(const QString& path);
