@@ -72,13 +72,33 @@ void AnchoredLayout::SetBounds(QWidget* control, const QRect& bounds, QSize area
         return;
     Entry& entry = entries_[size_t(i)];
     entry.bounds = bounds;
-    control->setGeometry(Place(bounds, entry.anchors, base_, area));
+    control->setGeometry(PlaceOf(entry, area));
+}
+
+void AnchoredLayout::KeepRightOf(QWidget* control, QWidget* neighbour, int gap)
+{
+    const long i = IndexOf(control);
+    if (i >= 0 && IndexOf(neighbour) >= 0) {
+        entries_[size_t(i)].leftNeighbour = neighbour;
+        entries_[size_t(i)].gap = gap;
+    }
+}
+
+QRect AnchoredLayout::PlaceOf(const Entry& entry, QSize area) const
+{
+    QRect place = Place(entry.bounds, entry.anchors, base_, area);
+    if (entry.leftNeighbour) {
+        const Entry& neighbour = entries_[size_t(IndexOf(entry.leftNeighbour))];
+        const int leftmost = Place(neighbour.bounds, neighbour.anchors, base_, area).right() + 1 + entry.gap;
+        place.moveLeft(std::max(place.left(), leftmost));
+    }
+    return place;
 }
 
 void AnchoredLayout::Apply(QSize area) const
 {
     for (const Entry& e : entries_)
-        e.control->setGeometry(Place(e.bounds, e.anchors, base_, area));
+        e.control->setGeometry(PlaceOf(e, area));
 }
 
 QSize AnchoredLayout::MinimumArea() const

@@ -26,6 +26,9 @@ public:
     // A control's place at the base size, and a new one for it (placed at once for area).
     QRect Bounds(QWidget* control) const;
     void SetBounds(QWidget* control, const QRect& bounds, QSize area);
+    // A control that its anchors move left stops `gap` pixels right of neighbour, and in a
+    // narrower area goes on past the area's right edge in place of over the neighbour.
+    void KeepRightOf(QWidget* control, QWidget* neighbour, int gap);
     // Places every control for an area of this size.
     void Apply(QSize area) const;
     // The smallest area at which the anchors push no control out of the area or over
@@ -41,9 +44,12 @@ private:
         QWidget* control;
         QRect bounds;
         unsigned anchors;
+        QWidget* leftNeighbour = nullptr;
+        int gap = 0;
     };
     // Position in entries_, or -1.
     long IndexOf(QWidget* control) const;
+    QRect PlaceOf(const Entry& entry, QSize area) const;
 
     QSize base_;
     std::vector<Entry> entries_;

@@ -306,9 +306,6 @@ private:
     void LayOutControls();
     // Sets a control's place at the present size; anchoring carries it from there.
     void SetControlBounds(QWidget* control, const QRect& bounds);
-    // The content area's minimum: the smallest size at which every control stays whole and
-    // apart, for the places set now.
-    void SetMinimumContentSize();
 
     // The run's parts kept for its end, which may come after another file was opened.
     struct ActiveRun {

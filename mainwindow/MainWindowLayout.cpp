@@ -133,6 +133,8 @@ void MainWindow::_CreateControls0()
     place(positionLabel_, "positionLabel", {285, 43, 421, 26}, LT);
     remainingTimeLabel_ = NewLabel(area, QStringLiteral("-"));
     place(remainingTimeLabel_, "RemainingTimeLabel", {1173, 14, 153, 20}, TR);
+    // Shown with the progress bars: in a narrow window it stops beside them, whole, and
+    // the window's edge cuts it, as it does the controls at fixed places.
     popupTimestampInterval_ = new QComboBox(area);
     popupTimestampInterval_->addItems({QStringLiteral("Off"), QStringLiteral("5 min"), QStringLiteral("10 min"),
                                        QStringLiteral("15 min"), QStringLiteral("30 min"), QStringLiteral("60 min")});
@@ -165,6 +167,8 @@ void MainWindow::_CreateControls0()
     place(label4_, "Label4", {857, 46, 85, 20}, LT);
     timer1_ = NewTimer(this, 1000);
     timer1_->setObjectName(QStringLiteral("Timer1"));
+
+    anchors_->KeepRightOf(remainingTimeLabel_, totalReadProgressBar_, 12);
 
     setTabOrder(maxDbSlider_, minDbSlider_);
     setTabOrder(minDbSlider_, scrollBarVertical_);
@@ -224,11 +228,5 @@ void MainWindow::SetRotation()
     waterfall.setLeft(rotated ? 110 : 50);
     waterfall.setWidth(DefaultWidth - (rotated ? 126 : 121));
     SetControlBounds(canvasWaterfall_, waterfall);
-    SetMinimumContentSize();
     SetScrollerRange();
-}
-
-void MainWindow::SetMinimumContentSize()
-{
-    content_->setMinimumSize(anchors_->MinimumArea().expandedTo(QSize(64, 64)));
 }

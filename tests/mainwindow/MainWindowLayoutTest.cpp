@@ -22,8 +22,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <map>
-#include <set>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -37,6 +35,7 @@ struct Place {
     bool deepens;     // locked top and bottom
     bool followsRight;
     bool followsBottom;
+    int leftmost = 0; // where following the right edge stops
 };
 
 // The visible controls' places, the waterfall's left edge and width as the rotation layout
@@ -56,7 +55,7 @@ const std::vector<Place>& Places()
         {"Label3", {484, 14, 26, 20}, false, false, false, false},
         {"minDbLabel", {880, 14, 56, 20}, false, false, false, false},
         {"positionLabel", {285, 43, 421, 26}, false, false, false, false},
-        {"RemainingTimeLabel", {1173, 14, 153, 20}, false, false, true, false},
+        {"RemainingTimeLabel", {1173, 14, 153, 20}, false, false, true, false, 1112},
         {"PopupMenuTimestampInterval", {178, 45, 80, 20}, false, false, false, false},
         {"PushButtonChannelDown", {15, 44, 30, 20}, false, false, false, false},
         {"PushButtonChannelUp", {117, 44, 30, 20}, false, false, false, false},
@@ -78,7 +77,7 @@ QRect Expected(const Place& p, int dx, int dy)
     if (p.deepens)
         r.setHeight(std::max(0, r.height() + dy));
     if (p.followsRight)
-        r.moveLeft(r.left() + dx);
+        r.moveLeft(std::max(r.left() + dx, p.leftmost));
     if (p.followsBottom)
         r.moveTop(r.top() + dy);
     return r;
@@ -285,44 +284,33 @@ std::vector<QWidget*> ShownControls(MainWindow* window)
     return shown;
 }
 
-std::set<std::pair<QWidget*, QWidget*>> Overlapping(const std::vector<QWidget*>& controls)
-{
-    std::set<std::pair<QWidget*, QWidget*>> pairs;
-    for (size_t i = 0; i < controls.size(); ++i)
-        for (size_t j = i + 1; j < controls.size(); ++j)
-            if (controls[i]->geometry().intersects(controls[j]->geometry()))
-                pairs.insert({controls[i], controls[j]});
-    return pairs;
-}
-
-TEST_F(MainWindowLayout, AtItsMinimumEveryControlStaysWholeInsideAndApart)
+// The window narrows to 64 x 64 of content, a laptop's width or less leaves everything in
+// its place and the controls locked to the right edge follow it; the remaining time stops
+// whole beside the progress bars in place of running over them.
+TEST_F(MainWindowLayout, ItNarrowsToItsSmallestAndTheRemainingTimeStaysBesideTheBars)
 {
     for (const bool rotated : {false, true}) {
         App::Instance()->prefsRotateGraph = rotated;
         MainWindow* window = FreshMainWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        const std::vector<QWidget*> shown = ShownControls(window);
-        const auto atDesignSize = Overlapping(shown);
-        std::map<QWidget*, QSize> designSizes;
-        for (QWidget* control : shown)
-            designSizes[control] = control->size();
+        ShownControls(window);
+        const QSize frame = window->size() - window->ContentArea()->size();
 
         window->resize(1, 1);
         QTest::qWait(0);
-        const QSize content = window->ContentArea()->size();
-        EXPECT_EQ(content, window->ContentArea()->minimumSize()) << rotated;
-        EXPECT_LT(content.width(), 1472);
-        EXPECT_LT(content.height(), 1056);
-        for (QWidget* control : shown) {
-            EXPECT_TRUE(QRect(QPoint(), content).contains(control->geometry()))
-                << control->objectName().toStdString() << " rotated " << rotated;
-            EXPECT_FALSE(control->geometry().isEmpty()) << control->objectName().toStdString();
-            const QSize hint = control->minimumSizeHint().isValid() ? control->minimumSizeHint() : control->sizeHint();
-            const QSize least = hint.expandedTo(QSize(1, 1)).boundedTo(designSizes[control]);
-            EXPECT_EQ(control->size().expandedTo(least), control->size()) << control->objectName().toStdString();
+        EXPECT_EQ(window->ContentArea()->size(), QSize(64, 64)) << rotated;
+
+        for (const int width : {1366, 1280, 1150, 1000, 640, 64}) {
+            window->resize(QSize(width, 600) + frame);
+            QTest::qWait(0);
+            ASSERT_EQ(window->ContentArea()->width(), width);
+            const QRect label = window->RemainingTimeLabel()->geometry();
+            EXPECT_EQ(label.size(), QSize(153, 20)) << width;
+            for (QWidget* bar : {(QWidget*)window->readThreadProgressBar(), (QWidget*)window->totalReadProgressBar()})
+                EXPECT_FALSE(label.intersects(bar->geometry())) << bar->objectName().toStdString() << " at " << width;
+            EXPECT_EQ(label.left(), std::max(1173 + width - 1472, 1112)) << width;
         }
-        EXPECT_EQ(Overlapping(shown), atDesignSize) << rotated;
         delete window;
     }
 }
@@ -341,14 +329,15 @@ TEST_F(MainWindowLayout, FirstSizeFitsTheScreensFreeArea)
     QTest::qWait(0);
     EXPECT_EQ(window->size(), design);
 
-    // Smaller: the window fits wherever its minimum allows, and its content is never below it.
-    for (const QRect area : {QRect(0, 0, 1450, 800), QRect(0, 24, 1366, 744), QRect(0, 0, 640, 480)}) {
+    // Smaller: the whole window fits, on a laptop's screen too, and is never below its minimum.
+    for (const QRect area : {QRect(0, 0, 1450, 800), QRect(0, 24, 1366, 744), QRect(0, 0, 1280, 800),
+                             QRect(0, 32, 1280, 768), QRect(0, 0, 640, 480)}) {
         window->resize(design);
         window->FitToArea(area);
         QTest::qWait(0);
         const QSize outer = window->size() + frame;
-        EXPECT_TRUE(outer.width() <= area.width() || window->width() == smallest.width()) << area.width();
-        EXPECT_TRUE(outer.height() <= area.height() || window->height() == smallest.height()) << area.height();
+        EXPECT_LE(outer.width(), area.width());
+        EXPECT_LE(outer.height(), area.height());
         EXPECT_EQ(window->size(), window->size().expandedTo(smallest));
         EXPECT_EQ(window->ContentArea()->size(),
                   window->ContentArea()->size().expandedTo(window->ContentArea()->minimumSize()));
