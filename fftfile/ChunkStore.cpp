@@ -28,6 +28,7 @@ int64_t ChunkIndexOf(int64_t slot) { return slot & kLastChunkIndex; }
 struct ChunkStore::Statements {
     explicit Statements(sqlite3* db)
         : begin(db, "BEGIN IMMEDIATE"),
+          beginRead(db, "BEGIN"),
           commit(db, "COMMIT"),
           count(db, "SELECT count(*) FROM child"),
           childAt(db, "SELECT id, name FROM child ORDER BY id LIMIT 1 OFFSET ?1"),
@@ -46,7 +47,7 @@ struct ChunkStore::Statements {
           chunkCounts(db, "SELECT count(*), total(length(data) >= ?3) FROM chunk WHERE slot BETWEEN ?1 AND ?2")
     {
     }
-    SqliteStatement begin, commit, count, childAt, names, find, insert, remove, length, setLength,
+    SqliteStatement begin, beginRead, commit, count, childAt, names, find, insert, remove, length, setLength,
         loadChunk, putChunk, range, removeChunks, lastChunk, chunkCounts;
 };
 
@@ -443,10 +444,40 @@ void ChunkStore::SetLength(int64_t id, int64_t length)
     });
 }
 
+void ChunkStore::BeginRead()
+{
+    Guarded([&] {
+        if (readDepth_ == 0 && !inTransaction_ && sqlite3_get_autocommit(db_)) {
+            st_->beginRead.Run();
+            reading_ = true;
+        }
+        ++readDepth_;
+    });
+}
+
+void ChunkStore::EndRead() noexcept
+{
+    std::lock_guard lock(mutex_);
+    if (readDepth_ > 0 && --readDepth_ == 0)
+        EndReadLocked();
+}
+
+void ChunkStore::EndReadLocked() noexcept
+{
+    if (!std::exchange(reading_, false) || !db_ || sqlite3_get_autocommit(db_))
+        return;
+    // Nothing was written: ending it only lets the shared lock go.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void ChunkStore::EnsureTransaction()
 {
     if (inTransaction_)
         return;
+    // A write takes the file's write lock at once (BEGIN IMMEDIATE), never by raising the
+    // shared lock of a read, which another writer could refuse without waiting.
+    EndReadLocked();
     st_->begin.Run();
     inTransaction_ = true;
     transactionStart_ = std::chrono::steady_clock::now();
@@ -523,6 +554,7 @@ void ChunkStore::Close()
     // The connection closes whether or not the last commit goes through.
     auto release = [&] {
         inTransaction_ = false;
+        reading_ = false;
         tails_.clear();
         st_.reset();
         sqlite3_close_v2(std::exchange(db_, nullptr));

@@ -87,6 +87,12 @@ public:
     void PutChunks(int64_t id, const std::vector<Chunk>& chunks);
     void SetLength(int64_t id, int64_t length);
 
+    // Reads between BeginRead() and its EndRead() share one read transaction, so the file's
+    // lock is taken once for all of them, not once for each. Pairs nest; a write in between
+    // ends the read transaction and goes on as it would without it.
+    void BeginRead();
+    void EndRead() noexcept;
+
     void Commit();
     // Drops everything written since the last commit.
     void Rollback();
@@ -112,6 +118,7 @@ private:
     template <typename F>
     auto Guarded(F&& f);
     void EnsureTransaction();
+    void EndReadLocked() noexcept;
     void CommitLocked();
     int64_t LengthLocked(int64_t id);
     int64_t ChunksEndLocked(int64_t id);
@@ -128,6 +135,8 @@ private:
     std::unique_ptr<WriteBehind> writeBehind_;
     std::unordered_map<int64_t, Tail> tails_;
     bool inTransaction_ = false;
+    bool reading_ = false; // a read transaction of BeginRead() is open
+    int readDepth_ = 0;
     std::chrono::steady_clock::time_point transactionStart_;
     std::chrono::steady_clock::duration commitInterval_ = std::chrono::seconds(2);
     bool commitOnWrite_ = true;

@@ -38,10 +38,9 @@ QString Check(VirtualVolume& volume, CheckedFftFile& out)
     // a damaged header.
     bool partLine = false, wholeLines = false;
     for (const QString& name : out.channels) {
-        const VirtualFile channel = volume.Child(name);
-        if (!channel.IsWhole())
+        int64_t length = 0;
+        if (!volume.Child(name).IsWhole(&length))
             return name + QStringLiteral(" is missing part of its data");
-        const int64_t length = channel.Length();
         partLine = partLine || length % lineBytes != 0;
         wholeLines = wholeLines || (length > 0 && length % lineBytes == 0);
     }

@@ -2,6 +2,8 @@
 
 #include "fftfile/VirtualVolume.h"
 
+#include <QBuffer>
+
 namespace IqFilesFile {
 
 void Write(VirtualVolume& volume, const std::vector<IqFileRecord>& records)
@@ -27,7 +29,18 @@ std::optional<std::vector<IqFileRecord>> Read(VirtualVolume& volume)
     auto stream = volume.Child(Name).OpenAsBinaryFile();
     if (!stream)
         return std::nullopt;
-    return Read(*stream);
+    // In one read, of no more than the stored count of the longest records can use: field
+    // by field, every value would be a few queries of the container.
+    QByteArray head = stream->Read(4);
+    if (head.size() == 4) {
+        const uint64_t count = byteorder::load<uint32_t>(reinterpret_cast<const unsigned char*>(head.constData()), false);
+        head += stream->Read(count * (1 + 255 + 16));
+    }
+    auto bytes = std::make_unique<QBuffer>();
+    bytes->setData(head);
+    bytes->open(QIODevice::ReadOnly);
+    BinaryStream whole(std::move(bytes));
+    return Read(whole);
 }
 
 std::vector<IqFileRecord> Read(BinaryStream& stream)

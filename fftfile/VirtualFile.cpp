@@ -18,10 +18,15 @@ int64_t VirtualFile::Length() const
     return id ? std::max<int64_t>(volume_->Store().Length(*id), 0) : 0;
 }
 
-bool VirtualFile::IsWhole() const
+bool VirtualFile::IsWhole(int64_t* length) const
 {
     const auto id = volume_->Store().Find(name_);
-    return id && volume_->Store().ExtentOf(*id).Whole();
+    if (!id)
+        return false;
+    const ChunkStore::Extent extent = volume_->Store().ExtentOf(*id);
+    if (length && extent.Whole())
+        *length = extent.stored;
+    return extent.Whole();
 }
 
 void VirtualFile::Delete() const

@@ -22,8 +22,9 @@ public:
     // 0 when the child does not exist; never more than the child's chunks hold.
     int64_t Length() const;
     // Every byte of the child's stored length is held, without a hole; false when the
-    // child does not exist. IOException when the container cannot be read.
-    bool IsWhole() const;
+    // child does not exist. A whole child's length goes to *length. IOException when the
+    // container cannot be read.
+    bool IsWhole(int64_t* length = nullptr) const;
     // Nothing happens when the child does not exist.
     void Delete() const;
     // Deletes the child and creates it anew holding bytes, in one step (ChunkStore::Replace).

@@ -190,6 +190,13 @@ std::vector<VirtualFile> VirtualVolume::Children()
 
 VirtualFile VirtualVolume::Child(const QString& name) { return VirtualFile(shared_from_this(), name); }
 
+VirtualVolume::ReadScope::ReadScope(VirtualVolume& volume) : volume_(volume.shared_from_this())
+{
+    volume_->store_->BeginRead();
+}
+
+VirtualVolume::ReadScope::~ReadScope() { volume_->store_->EndRead(); }
+
 void VirtualVolume::Flush() { store_->Commit(); }
 
 void VirtualVolume::Rollback() { store_->Rollback(); }

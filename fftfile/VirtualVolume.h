@@ -74,6 +74,19 @@ public:
     // A reference by name; the child need not exist (VirtualFile::Exists).
     VirtualFile Child(const QString& name);
 
+    // Holds one read transaction while it lives: a series of reads (every channel of a file
+    // checked, one channel loaded) then takes the file's lock once, not once per query.
+    class ReadScope {
+    public:
+        explicit ReadScope(VirtualVolume& volume);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        std::shared_ptr<VirtualVolume> volume_;
+    };
+
     // Commits: everything written so far survives a crash. IOException on failure.
     void Flush();
     // Drops everything written since the last commit (a copy that failed half-way).

@@ -1,6 +1,7 @@
 #include "FftTestSupport.h"
 
 #include "fftfile/ChunkStore.h"
+#include "fftfile/SqliteStatement.h"
 #include "platform/Exceptions.h"
 
 #include <random>
@@ -270,6 +271,43 @@ TEST(VirtualVolume, CommitsWhenFlushedOrWhenDue)
     WriteChild(*v, "c", "three");
     v->Flush();
     EXPECT_EQ(VirtualVolume::Open(path)->ChildNames(), QStringList({"a", "c"}));
+}
+
+// Reads in a read scope share one lock of the file, held until the scope ends, so another
+// connection cannot commit meanwhile; a write inside the scope goes on as it would outside.
+TEST(VirtualVolume, AReadScopeHoldsOneReadLockUntilItEnds)
+{
+    ScratchDir dir;
+    const QString path = dir.Path("scope.fft");
+    VirtualVolume::SetBusyTimeout(std::chrono::milliseconds(10));
+    auto writer = VirtualVolume::Create(path);
+    WriteChild(*writer, "a", "one");
+    writer->Flush();
+    writer->SetCommitInterval(std::chrono::hours(1));
+    auto reader = VirtualVolume::Open(path);
+    {
+        const VirtualVolume::ReadScope scope(*reader);
+        EXPECT_EQ(ReadAll(reader->Child("a")), QByteArray("one"));
+        {
+            const VirtualVolume::ReadScope nested(*reader);
+            EXPECT_EQ(reader->Child("a").Length(), 3);
+        }
+        WriteChild(*writer, "b", "two");
+        EXPECT_THROW(writer->Flush(), ContainerBusyException);
+
+        WriteChild(*reader, "c", "three");
+        reader->Flush();
+        EXPECT_EQ(ReadAll(reader->Child("c")), QByteArray("three"));
+    }
+    WriteChild(*writer, "d", "four");
+    EXPECT_NO_THROW(writer->Flush());
+    {
+        const VirtualVolume::ReadScope scope(*reader);
+        EXPECT_EQ(reader->ChildNames(), QStringList({"a", "c", "d"}));
+    }
+    WriteChild(*writer, "e", "five");
+    EXPECT_NO_THROW(writer->Flush());
+    VirtualVolume::SetBusyTimeout(std::chrono::milliseconds(5000));
 }
 
 TEST(VirtualVolume, OneContainerServesTwoThreads)
