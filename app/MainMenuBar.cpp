@@ -160,13 +160,19 @@ void MainMenuBar::Build()
 
 QMenu* MainMenuBar::AddMenu(const QString& name, const QString& title)
 {
+    QMenu* menu = NewMenu(name, title);
+    menus_.append(menu);
+    return menu;
+}
+
+QMenu* MainMenuBar::NewMenu(const QString& name, const QString& title)
+{
     auto* menu = new QMenu;
     menu->setObjectName(name);
     menu->setTitle(title);
     menu->menuAction()->setObjectName(name);
     menu->menuAction()->setProperty(kModelProperty, true);
     connect(menu, &QMenu::aboutToShow, this, &MainMenuBar::EnableMenuItems);
-    menus_.append(menu);
     return menu;
 }
 
@@ -193,6 +199,35 @@ void MainMenuBar::RemoveItemAt(const QString& menuName, int position)
     menu->removeAction(item);
     // The item may be the one whose choice is running now.
     item->deleteLater();
+}
+
+void MainMenuBar::RemoveItemsFrom(const QString& menuName, int position)
+{
+    QMenu* old = Child(menuName);
+    if (!old)
+        throw NilObjectException("No menu named " + menuName.toStdString());
+    const QList<QAction*> items = old->actions();
+    if (position < 0 || position >= items.size())
+        return;
+    // Qt searches a menu's whole list to take one item out of it, so item by item a long
+    // menu empties in time that grows with the square of its length. A new menu takes the
+    // items that stay and the old one's place in every bar, and the old one goes whole.
+    QMenu* fresh = NewMenu(old->objectName(), old->title());
+    for (QAction* kept : items.first(position)) {
+        old->removeAction(kept);
+        if (kept->parent() == old)
+            kept->setParent(fresh);
+        fresh->addAction(kept);
+    }
+    for (QObject* holder : old->menuAction()->associatedObjects()) {
+        if (auto* widget = qobject_cast<QWidget*>(holder)) {
+            widget->insertAction(old->menuAction(), fresh->menuAction());
+            widget->removeAction(old->menuAction());
+        }
+    }
+    menus_[menus_.indexOf(old)] = fresh;
+    // One of its items may be the one whose choice is running now.
+    old->deleteLater();
 }
 
 QAction* MainMenuBar::NewItem(QMenu* menu, const QString& name, const QString& caption, std::optional<int64_t> index)

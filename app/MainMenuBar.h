@@ -47,6 +47,8 @@ public:
     QAction* AppendItem(const QString& menuName, const QString& name, const QString& caption,
                         std::optional<int64_t> index = {});
     void RemoveItemAt(const QString& menuName, int position);
+    // Removes every item from position on, in time that grows with their count.
+    void RemoveItemsFrom(const QString& menuName, int position);
     static std::optional<int64_t> Index(const QAction* item);
 
     // Shows the bar in a window; the first thing such a window does while laying itself out.
@@ -72,6 +74,7 @@ private:
     MainMenuBar();
     void Build();
     QMenu* AddMenu(const QString& name, const QString& title);
+    QMenu* NewMenu(const QString& name, const QString& title);
     QAction* NewItem(QMenu* menu, const QString& name, const QString& caption, std::optional<int64_t> index);
     void ForEachItem(const std::function<bool(QAction*)>& visit) const;
     bool CanChoose(QAction* item, const MenuHandlers* front) const;

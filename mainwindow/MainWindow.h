@@ -210,10 +210,11 @@ public:
     void SetFrequencyClassStuff();
 
     // Lists the open FFT file's channels in the Channels menu and the thread object, in
-    // the container's order, and reads its geometry and line times.
+    // the container's order, and reads its geometry, line times and recordings.
     void SetChannelsMenu();
     void ReadTimestamps(const std::optional<VirtualFile>& file);
-    // Shows channel n: check mark, recording list, the channel's whole waterfall.
+    void ReadRecordings();
+    // Shows channel n: check mark and the channel's whole waterfall.
     void SelectDisplayFrequency(int64_t n);
 
     // Stepping, by one or by ten with Shift; past either end lands on the other end.

@@ -39,6 +39,16 @@ QMenu* MainWindow::ChannelsMenu() const
 
 QAction* MainWindow::ChannelItem(int64_t index) const
 {
+    // Found at its place, as a walk of the whole bar for each of many channels adds up to
+    // the square of their count; the walk stays for a menu not built that way.
+    if (const QMenu* menu = ChannelsMenu()) {
+        const QList<QAction*> items = menu->actions();
+        if (index >= 0 && index < items.size() - kFirstChannelPosition) {
+            QAction* item = items[qsizetype(index) + kFirstChannelPosition];
+            if (item->objectName() == kChannelItem && MainMenuBar::Index(item) == index)
+                return item;
+        }
+    }
     return MainMenuBar::Shared().Lookup(kChannelItem, index);
 }
 
@@ -47,8 +57,7 @@ void MainWindow::OpenChannels()
     auto& bar = MainMenuBar::Shared();
     // A fresh bar holds the template item here; a bar that served an earlier main window
     // still lists that window's channels, which this one has not opened.
-    for (int p = int(ChannelsMenu()->actions().size()) - 1; p >= kFirstChannelPosition; --p)
-        bar.RemoveItemAt(kChannelsMenu, p);
+    bar.RemoveItemsFrom(kChannelsMenu, kFirstChannelPosition);
     BuildMwChannelsList(true, false);
 
     MenuHandlers& handlers = bar.WindowHandlers(this);
@@ -85,16 +94,16 @@ void MainWindow::SetChannelsMenu()
     if (!menu || !fVirtualVolume || !theReadDataThread)
         throw NilObjectException("No FFT file or Channels menu to list channels in");
     auto& bar = MainMenuBar::Shared();
-    for (int p = int(menu->actions().size()) - 1; p >= kFirstChannelPosition; --p)
-        bar.RemoveItemAt(kChannelsMenu, p);
+    bar.RemoveItemsFrom(kChannelsMenu, kFirstChannelPosition);
 
     auto& channels = theReadDataThread->theFrequencies;
     channels.clear();
+    std::optional<VirtualFile> timestampFile;
     for (const VirtualFile& child : fVirtualVolume->Children()) {
         const QString name = child.Name();
         if (IsDataFileName(name)) {
             if (IsTimestampFileName(name))
-                ReadTimestamps(child);
+                timestampFile = child;
             continue;
         }
         auto record = std::make_shared<FrequencyClass>();
@@ -107,6 +116,27 @@ void MainWindow::SetChannelsMenu()
         item->setEnabled(true);
     }
     lastChannelIndex = 0;
+    ReadTimestamps(timestampFile);
+    ReadRecordings();
+}
+
+// Once per file, not per channel: every channel shares the file's recordings.
+void MainWindow::ReadRecordings()
+{
+    iqFilePaths.clear();
+    iqFileStartTimestamps.clear();
+    iqFileEndTimestamps.clear();
+    std::optional<std::vector<IqFileRecord>> recordings;
+    try {
+        recordings = IqFilesFile::Read(*fVirtualVolume);
+    } catch (const IOException& e) {
+        ShowMessage(FftFileCheck::DamagedMessage(fVirtualVolume->Path(), FftFileCheck::DamageOf(e)));
+    }
+    for (const IqFileRecord& r : recordings.value_or(std::vector<IqFileRecord>{})) {
+        iqFilePaths << r.path;
+        iqFileStartTimestamps.push_back(r.start);
+        iqFileEndTimestamps.push_back(r.end);
+    }
 }
 
 void MainWindow::ReadTimestamps(const std::optional<VirtualFile>& file)
@@ -162,29 +192,33 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
     // not shown, and the one on show stays.
     const int64_t width = theReadDataThread->displayWidth;
     std::optional<VirtualFile> file;
-    std::optional<std::vector<IqFileRecord>> recordings;
     std::optional<MemoryBlock> levels;
     int64_t lines = 0; // the file's, before the cap
+    QString refused; // shown once the file's read lock has gone
     try {
-        const QString name = LookUpChannelFileName(
-            record->frequency, suffix, [&](const QString& candidate) { return fVirtualVolume->Child(candidate).Exists(); });
+        const VirtualVolume::ReadScope together(*fVirtualVolume);
+        bool found = false;
+        const QString name = LookUpChannelFileName(record->frequency, suffix, [&](const QString& candidate) {
+            return found = fVirtualVolume->Child(candidate).Exists();
+        });
         file = fVirtualVolume->Child(name);
-        recordings = IqFilesFile::Read(*fVirtualVolume);
-        if (file->Exists()) {
-            lines = int64_t(ChannelFile::LineCount(file->Length(), width));
-            QString damage;
+        // The name with the other decimal mark has not been looked for yet.
+        if (found || file->Exists()) {
             if (preloaded_ && preloaded_->name == file->Name())
                 levels = std::move(preloaded_->levels);
             else
-                levels = FftFileCheck::LoadChannel(*file, width, uint64_t(std::min(lines, MaxWaterfallLines)), &damage);
+                levels = FftFileCheck::LoadChannel(*file, width, uint64_t(MaxWaterfallLines), &refused);
             preloaded_.reset();
-            if (!levels) {
-                ShowMessage(damage);
-                return;
-            }
+            // The channel's length is asked for only where the lines read may not be all.
+            lines = !levels || width < 1 ? 0 : int64_t(levels->Size() / 2 / uint64_t(width));
+            if (lines >= MaxWaterfallLines)
+                lines = int64_t(ChannelFile::LineCount(file->Length(), width));
         }
     } catch (const IOException& e) {
-        ShowMessage(FftFileCheck::DamagedMessage(fVirtualVolume->Path(), FftFileCheck::DamageOf(e)));
+        refused = FftFileCheck::DamagedMessage(fVirtualVolume->Path(), FftFileCheck::DamageOf(e));
+    }
+    if (!refused.isEmpty()) {
+        ShowMessage(refused);
         return;
     }
 
@@ -196,17 +230,6 @@ void MainWindow::SelectDisplayFrequency(int64_t n)
         last->setChecked(false);
         chosen->setChecked(true);
         lastChannelIndex = n;
-    }
-
-    iqFilePaths.clear();
-    iqFileStartTimestamps.clear();
-    iqFileEndTimestamps.clear();
-    if (recordings) {
-        for (const IqFileRecord& r : *recordings) {
-            iqFilePaths << r.path;
-            iqFileStartTimestamps.push_back(r.start);
-            iqFileEndTimestamps.push_back(r.end);
-        }
     }
 
     // A channel no longer shown gives its waterfall back.

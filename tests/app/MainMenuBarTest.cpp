@@ -159,6 +159,36 @@ TEST_F(MainMenuBarTest, EveryHolderShowsTheSameItems)
     EXPECT_FALSE(bar.Child("ChannelsMenu")->actions().contains(added));
 }
 
+// Emptying a menu from a position on leaves the items before it working, in every holder,
+// and the bar's own lookups find the menu the holders show.
+TEST_F(MainMenuBarTest, ItemsRemovedFromAPositionOnGoInEveryHolder)
+{
+    auto first = FrontWindow();
+    auto second = FrontWindow();
+    const QStringList before = Dump(bar.Child("ChannelsMenu"));
+    for (int i = 0; i < 5; ++i)
+        bar.AppendItem("ChannelsMenu", "ChannelItem", QString("%1 kHz").arg(531 + 9 * i), 100 + i);
+    bar.RemoveItemsFrom("ChannelsMenu", int(before.size()));
+
+    QMenu* menu = bar.Child("ChannelsMenu");
+    EXPECT_EQ(Dump(menu), before);
+    EXPECT_EQ(bar.Menus()[2], menu);
+    EXPECT_EQ(bar.Lookup("ChannelsMenu"), menu->menuAction());
+    EXPECT_EQ(bar.Lookup("ChannelItem", 100), nullptr);
+    for (QMainWindow* w : {first.get(), second.get()}) {
+        const QList<QAction*> titles = w->menuBar()->actions();
+        ASSERT_EQ(titles.size(), 4);
+        EXPECT_EQ(titles[2]->menu<QMenu*>(), menu);
+    }
+    QStringList calls;
+    bar.WindowHandlers(second.get()).AddMenuHandler("ChannelsNextChannel", [&] { calls << "next"; return true; });
+    bar.EnableMenuItems();
+    bar.Lookup("ChannelsNextChannel")->trigger();
+    EXPECT_EQ(calls, QStringList({"next"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Dump(bar.Child("ChannelsMenu")), before);
+}
+
 TEST_F(MainMenuBarTest, ChoiceGoesToFrontWindowThenApplication)
 {
     auto back = FrontWindow();
