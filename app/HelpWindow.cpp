@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SpecialFolders.h"
 #include "platform/UserMessage.h"
+#include "platform/WholeFileWriter.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 QPointer<HelpWindow> HelpWindow::instance_;
 
@@ -115,10 +115,10 @@ QString HelpWindow::WriteCopy(const FileReference& folder, const QByteArray& byt
     // Written beside it and renamed over it: no half copy is left, and a link of that name
     // is replaced rather than followed.
     QTemporaryFile part(folder.NativePath() + QStringLiteral("/VantorelDocs.XXXXXX.part"));
-    if (!part.open() || part.write(bytes) != bytes.size() || !part.flush())
+    if (!part.open() || part.write(bytes) != bytes.size())
         fail(part.errorString());
-    if (::fsync(part.handle()) != 0)
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (const QString reason = FlushToDisk(part); !reason.isEmpty())
+        fail(reason);
     part.close();
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));

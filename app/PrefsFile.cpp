@@ -1,18 +1,16 @@
 #include "app/PrefsFile.h"
 
 #include "platform/SpecialFolders.h"
+#include "platform/WholeFileWriter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -243,27 +241,22 @@ void WritePrefsFile(const QString& path, const StoredSettings& s, const RecentIt
         throw IOException("Could not write the preferences file: there is no preferences folder");
     if (!QDir().mkpath(QFileInfo(path).path()))
         throw IOException("Could not write " + shown + ": its folder cannot be made");
-    auto file = std::make_unique<QSaveFile>(path);
-    QSaveFile* save = file.get();
-    const auto fail = [&](const std::string& otherwise) {
-        const std::string reason = save->error() != QFileDevice::NoError ? save->errorString().toStdString() : otherwise;
-        save->cancelWriting();
-        throw IOException("Could not write " + shown + ": " + reason);
+    WholeFileWriter file(path);
+    const auto fail = [&](const QString& reason) {
+        throw IOException("Could not write " + shown + ": " + reason.toStdString());
     };
-    if (!save->open(QIODevice::WriteOnly))
-        fail("it cannot be created");
-    BinaryStream out(std::move(file));
+    if (!file.Open())
+        fail(file.Error());
+    // The records are gathered in memory (some tens of KB) and handed over whole.
+    auto buffer = std::make_unique<QBuffer>();
+    QBuffer* records = buffer.get();
+    records->open(QIODevice::WriteOnly);
+    BinaryStream out(std::move(buffer));
     try {
         WritePrefsRecords(out, s, saveRecentItems);
     } catch (const IOException& e) {
-        fail(e.what());
+        fail(QString::fromStdString(e.what()));
     }
-    // The buffered tail's write error is not kept for commit to see, and commit ignores the
-    // sync: both are checked here before the old file is replaced.
-    if (!save->flush())
-        fail("the last bytes did not land");
-    if (::fsync(save->handle()) != 0)
-        fail(std::strerror(errno));
-    if (!save->commit())
-        fail("it could not replace the previous file");
+    if (!file.Write(records->data()) || !file.Commit())
+        fail(file.Error());
 }

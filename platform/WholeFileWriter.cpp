@@ -72,12 +72,20 @@ bool WholeFileWriter::Commit()
 {
     if (!error_.isEmpty() || !file_.isOpen() || !Drain())
         return false;
-    // The commit ignores a failed sync; bytes the disk did not take must not replace the old file.
-    if (::fdatasync(file_.handle()) != 0)
-        return Failed(QString::fromLocal8Bit(std::strerror(errno)));
+    if (const QString reason = FlushToDisk(file_); !reason.isEmpty())
+        return Failed(reason);
     if (!file_.commit())
         return Failed(file_.errorString());
     return true;
+}
+
+QString FlushToDisk(QFileDevice& file)
+{
+    if (!file.flush())
+        return file.errorString();
+    if (::fdatasync(file.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
 }
 
 QString CouldNotWriteMessage(const QString& path, const QString& reason)

@@ -3,6 +3,7 @@
 // have succeeded; on any failure the old file stays byte for byte and Error() says why.
 #pragma once
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QString>
@@ -50,6 +51,11 @@ private:
     Adapter adapter_{*this};
     QString error_;
 };
+
+// Hands what the file still buffers to the system and syncs its data to disk; "" when both
+// succeeded, otherwise why not. A commit or rename checks neither, so whatever puts a new file
+// in an old one's place calls this first.
+QString FlushToDisk(QFileDevice& file);
 
 // "Could not write NAME: REASON"; without a reason the program's old guess, "Could not write
 // NAME, perhaps it is open in another application?".
