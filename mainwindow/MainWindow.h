@@ -139,8 +139,6 @@ public:
     void OpenFiles(const QStringList& recordings);
     // Started and its end not yet handled.
     bool RunInProgress() const { return activeRun_ != nullptr; }
-    // The FFT file a run is writing (invalid when none), whichever file the window shows.
-    FileReference RunOutputFile() const { return activeRun_ ? activeRun_->outputFile : FileReference(); }
     // Opens the directory watcher (the one open, or a new one) and gives it the run to start
     // with its first new recording; the I/Q pair is not passed on. Nothing in the program
     // calls it.
