@@ -29,6 +29,17 @@ BinWindow MakeBinWindow(double widthHz, double resolutionHz, int64_t displayWidt
     return w;
 }
 
+WidthBins MakeWidthBins(double widthHz, double resolutionHz)
+{
+    return {ToInt64(widthHz / resolutionHz), MakeBinWindow(widthHz, resolutionHz, 0, 0, 0)};
+}
+
+QString WidthBins::Label() const
+{
+    return QStringLiteral("Hz, bins ") + QString::number(window.first) + QStringLiteral(" to ")
+           + QString::number(window.last);
+}
+
 double LinePeak(const WaterfallLevels& levels, int64_t line, const BinWindow& window)
 {
     double peak = -999;

@@ -25,6 +25,17 @@ struct BinWindow {
 BinWindow MakeBinWindow(double widthHz, double resolutionHz, int64_t displayWidth, double frequencyKHz,
                         double channelKHz);
 
+// The bins a search width spans around any centre: the whole count, trunc(width / resolution),
+// and the window MakeBinWindow makes of it, as the width field's label shows them.
+struct WidthBins {
+    int64_t count = 0;
+    BinWindow window;
+
+    // "Hz, bins FIRST to LAST", the text beside the width field.
+    QString Label() const;
+};
+WidthBins MakeWidthBins(double widthHz, double resolutionHz);
+
 // The largest value / 128 over the window on one line, starting from -999. Positions are
 // counted over the whole loaded waterfall, so a window near a line's end reaches into the
 // neighbouring line; before the first value counts as the first, past the end as the last.

@@ -103,12 +103,11 @@ QString SignalStrengthRun::SetWidth(const QString& widthText)
     graphWidth = LocaleNumber(widthText);
     if (!(frequencyResolution > 0))
         return kBinsNotDetermined;
-    numGraphBins = ToInt64(graphWidth / frequencyResolution);
-    const BinWindow window = MakeBinWindow(graphWidth, frequencyResolution, 0, 0, 0);
-    firstGraphBin = window.first;
-    lastGraphBin = window.last;
-    return QStringLiteral("Hz, bins ") + QString::number(firstGraphBin) + QStringLiteral(" to ")
-           + QString::number(lastGraphBin);
+    const WidthBins bins = MakeWidthBins(graphWidth, frequencyResolution);
+    numGraphBins = bins.count;
+    firstGraphBin = bins.window.first;
+    lastGraphBin = bins.window.last;
+    return bins.Label();
 }
 
 std::optional<QString> SignalStrengthRun::ProcessFrequency(double frequency, const QString& widthText,

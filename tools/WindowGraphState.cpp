@@ -59,12 +59,11 @@ void WindowGraphState::SetWidth()
     if (!initialised_)
         return;
     graphWidth = LocaleNumber(widthText);
-    numGraphBins = ToInt64(graphWidth / frequencyResolution);
-    const BinWindow window = MakeBinWindow(graphWidth, frequencyResolution, 0, 0, 0);
-    firstGraphBin = window.first;
-    lastGraphBin = window.last;
-    widthLabel = QStringLiteral("Hz, bins ") + QString::number(firstGraphBin) + QStringLiteral(" to ")
-                 + QString::number(lastGraphBin);
+    const WidthBins bins = MakeWidthBins(graphWidth, frequencyResolution);
+    numGraphBins = bins.count;
+    firstGraphBin = bins.window.first;
+    lastGraphBin = bins.window.last;
+    widthLabel = bins.Label();
 }
 
 void WindowGraphState::init(double displayWidthValues, double freqWidthHz, int64_t lines, double centreKHz,
