@@ -259,22 +259,24 @@ void BoundedHttpGet::ConnectionClosed()
 
 void BoundedHttpGet::Succeed()
 {
-    if (over_)
-        return;
-    over_ = true;
-    deadline_->stop();
-    DropSocket();
-    emit Received(url_, status_, body_);
+    if (End())
+        emit Received(url_, status_, body_);
 }
 
 void BoundedHttpGet::Fail()
 {
+    if (End())
+        emit Failed();
+}
+
+bool BoundedHttpGet::End()
+{
     if (over_)
-        return;
+        return false;
     over_ = true;
     deadline_->stop();
     DropSocket();
-    emit Failed();
+    return true;
 }
 
 void BoundedHttpGet::DropSocket()

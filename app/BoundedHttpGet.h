@@ -40,6 +40,8 @@ private:
     void ConnectionClosed();
     void Succeed();
     void Fail();
+    // Ends the request once: false when it had already ended.
+    bool End();
     void DropSocket();
 
     int deadlineMs_;
