@@ -42,6 +42,16 @@ WindowCombineFftFiles* OpenFromMenu(QStringList* fftAnswers = nullptr, QStringLi
     return window;
 }
 
+// The window from the File menu with both FFT files and the output chosen from the lists.
+WindowCombineFftFiles* OpenWithAllThreeChosen(QStringList* fftAnswers, QStringList* outputAnswers)
+{
+    WindowCombineFftFiles* window = OpenFromMenu(fftAnswers, outputAnswers);
+    window->PushButton1_Action();
+    window->PushButton2_Action();
+    window->PushButton4_Action();
+    return window;
+}
+
 TEST(WindowCombineFftFiles, OpensWithItsLayoutAndOnlyTheLogFollowsAResize)
 {
     WindowCombineFftFiles* window = OpenFromMenu();
@@ -176,10 +186,7 @@ TEST(WindowCombineFftFiles, StartRefusesTheMainWindowsFilesAndLeavesThemAlone)
     const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren({"TIMESTAMP.DAT", "00530.000"}, 1));
 
     QStringList files{a, a}, outputs{dir.Path("shown.fft")};
-    WindowCombineFftFiles* window = OpenFromMenu(&files, &outputs);
-    window->PushButton1_Action();
-    window->PushButton2_Action();
-    window->PushButton4_Action();
+    WindowCombineFftFiles* window = OpenWithAllThreeChosen(&files, &outputs);
     const auto before = FolderBytes(dir.Path(""));
     {
         CollectedMessages messages;
@@ -217,10 +224,7 @@ TEST(WindowCombineFftFiles, AFailedCopyEndsTheMergeWithItsReason)
     WriteFile(dir.Path("out.fft"), "an earlier file");
     const auto before = FolderBytes(dir.Path(""));
     QStringList files{a, b}, outputs{dir.Path("out.fft")};
-    WindowCombineFftFiles* window = OpenFromMenu(&files, &outputs);
-    window->PushButton1_Action();
-    window->PushButton2_Action();
-    window->PushButton4_Action();
+    WindowCombineFftFiles* window = OpenWithAllThreeChosen(&files, &outputs);
     window->PushButton3_Action();
     window->Timer1_Action();
 
@@ -256,10 +260,7 @@ TEST(WindowCombineFftFiles, ClosingHalfWayLeavesTheEarlierOutput)
     WriteFftFile(dir.Path("out.fft"), NamedChildren({"TIMESTAMP.DAT", "00999.000"}, 3));
     const auto before = FolderBytes(dir.Path(""));
     QStringList files{a, b}, outputs{dir.Path("out.fft")};
-    WindowCombineFftFiles* window = OpenFromMenu(&files, &outputs);
-    window->PushButton1_Action();
-    window->PushButton2_Action();
-    window->PushButton4_Action();
+    WindowCombineFftFiles* window = OpenWithAllThreeChosen(&files, &outputs);
     window->PushButton3_Action();
     window->Timer1_Action();
     window->Timer1_Action();
