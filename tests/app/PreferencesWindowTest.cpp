@@ -4,6 +4,7 @@
 #include "app/MainMenuBar.h"
 #include "app/WindowPreferences.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,15 +16,6 @@
 namespace {
 
 App& TheApp() { return *App::Instance(); }
-
-struct LocaleScope {
-    QLocale saved;
-    explicit LocaleScope(QLocale::Language language, QLocale::Territory territory)
-    {
-        QLocale::setDefault(QLocale(language, territory));
-    }
-    ~LocaleScope() { QLocale::setDefault(saved); }
-};
 
 WindowPreferences* OpenPreferences()
 {

@@ -1,23 +1,11 @@
 #include "mainwindow/ChannelFileNames.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QLocale>
 #include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
-
-class LocaleScope {
-public:
-    explicit LocaleScope(QLocale::Language language, QLocale::Territory territory)
-        : saved_(QLocale())
-    {
-        QLocale::setDefault(QLocale(language, territory));
-    }
-    ~LocaleScope() { QLocale::setDefault(saved_); }
-
-private:
-    QLocale saved_;
-};
 
 TEST(ChannelFileNames, NamesInBothDecimalMarks)
 {

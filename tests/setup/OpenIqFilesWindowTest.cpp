@@ -4,6 +4,7 @@
 #include "app/CustomChannelsWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "setup/SetupRules.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/WholeCells.h"
 
 #include <QCheckBox>
@@ -29,15 +30,6 @@ QStringList Column(const QTreeWidget* list, int column)
         texts << list->topLevelItem(i)->text(column);
     return texts;
 }
-
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(saved_); }
-
-private:
-    QLocale saved_;
-};
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "setup/SetupRules.h"
 #include "tests/support/AppTestEnvironment.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/WholeCells.h"
 #include "tools/ProcessDirectToCsv.h"
 #include "tools/WindowProcessToFile.h"
@@ -258,11 +259,11 @@ TEST_F(DirectCsv, BatchesAreListedInOrderEachSortedByStartWithTheFirstOnesRange)
 TEST_F(DirectCsv, ListColumnsShowTheirWholeTextAndCanBeResized)
 {
     // The C locale's short date names the month: "14 Nov 2023".
-    const QLocale saved;
-    QLocale::setDefault(QLocale::c());
-    Add({fixture.WriteWav("night_recording_of_14_november.wav", Wav(kStart, kBlock)),
-         fixture.WriteWav("b.wav", Wav(kStart + 36000, 48000))});
-    QLocale::setDefault(saved);
+    {
+        const LocaleScope c(QLocale::c());
+        Add({fixture.WriteWav("night_recording_of_14_november.wav", Wav(kStart, kBlock)),
+             fixture.WriteWav("b.wav", Wav(kStart + 36000, 48000))});
+    }
     QTreeWidget* list = dialog->filesListbox();
     EXPECT_EQ(CutCells(list, true), QStringList());
     for (int column = 0; column < 3; ++column)
