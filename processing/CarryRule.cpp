@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+namespace {
+constexpr double kStartResolution = 1.0; // seconds
+}
+
 bool CarryCompletesBlock(const SampleLayout& previous, double previousEnd, const SampleLayout& next,
                          double nextStart, double blockSeconds)
 {
@@ -10,5 +14,5 @@ bool CarryCompletesBlock(const SampleLayout& previous, double previousEnd, const
     if (!std::isfinite(previousEnd) || !std::isfinite(nextStart) || !std::isfinite(blockSeconds)
         || !(blockSeconds > 0))
         return false;
-    return std::fabs(nextStart - previousEnd) <= blockSeconds;
+    return std::fabs(nextStart - previousEnd) <= kStartResolution + blockSeconds;
 }

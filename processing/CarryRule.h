@@ -13,9 +13,11 @@ struct SampleLayout {
     bool operator==(const SampleLayout&) const = default;
 };
 
-// True when next has the same layout as previous and starts within one block's time of
-// previous's end (either side: an overlapping recording is not the same stream either).
-// Times are Unix seconds; blockSeconds is fftSize pairs at the rate in use. Any value that
-// is not finite, or a block of no length, gives false.
+// True when next has the same layout as previous and starts within one second and one
+// block's time of previous's end, either side. Start times come from names and headers in
+// whole seconds, so a recorder's files split mid-second read up to a second apart from where
+// the stream really joins; a longer pause, or an overlap, is another stream. Times are Unix
+// seconds; blockSeconds is fftSize pairs at the rate in use. Any value that is not finite, or
+// a block of no length, gives false.
 bool CarryCompletesBlock(const SampleLayout& previous, double previousEnd, const SampleLayout& next,
                          double nextStart, double blockSeconds);

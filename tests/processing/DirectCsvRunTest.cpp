@@ -63,9 +63,10 @@ std::vector<Row> ReadRows(const QString& path, QString* header = nullptr)
 // Runs the recordings in order, each opened and planned as the window does and read on the
 // run's worker thread.
 struct DirectRun {
-    explicit DirectRun(const RunFixture& fixture, std::vector<double> freqs, double width = 500)
-        : csv(fixture.Path("out.csv")), freqs(freqs), width(width),
-          run(KarvelLibrary::Shared(), kFft, std::move(freqs), TestFormat())
+    explicit DirectRun(const RunFixture& fixture, std::vector<double> freqs, double width = 500, int64_t fft = kFft,
+                       const QString& name = "out.csv")
+        : csv(fixture.Path(name)), freqs(freqs), width(width), fft(fft),
+          run(KarvelLibrary::Shared(), fft, std::move(freqs), TestFormat())
     {
         EXPECT_EQ(run.CreateOutput(csv), DirectCsvRun::Output::Written);
     }
@@ -73,7 +74,7 @@ struct DirectRun {
     {
         auto rec = std::make_unique<RecordingFileClass>();
         rec->OpenFile(path);
-        const DirectCsvPlan plan = PlanDirectCsvRecording(*rec, 0, 0, freqs, width, kFft);
+        const DirectCsvPlan plan = PlanDirectCsvRecording(*rec, 0, 0, freqs, width, fft);
         std::promise<DirectCsvRun::End> ended;
         run.Start(std::move(rec), plan, [&](DirectCsvRun::End end) { ended.set_value(end); });
         const DirectCsvRun::End end = ended.get_future().get();
@@ -88,6 +89,7 @@ struct DirectRun {
     QString csv;
     std::vector<double> freqs;
     double width;
+    int64_t fft;
     DirectCsvRun run;
 };
 
@@ -237,7 +239,7 @@ TEST(ProcessingDirectCsv, ACarriedPartialBlockIsCompletedOnlyByARecordingThatCon
     };
     for (const Case& c : {Case{"same layout, no pause", kStart + 1, false, false, true},
                           Case{"an empty recording between", kStart + 1, false, true, true},
-                          Case{"a pause longer than a block", kStart + 2, false, false, false},
+                          Case{"a pause of a few seconds", kStart + 4, false, false, false},
                           Case{"another sample layout", kStart + 1, true, false, false}}) {
         RunFixture fixture;
         // A stray byte after the pairs: the carry is whole pairs only.
@@ -267,6 +269,47 @@ TEST(ProcessingDirectCsv, ACarriedPartialBlockIsCompletedOnlyByARecordingThatCon
             EXPECT_EQ(rows[k].unix, std::round(want[k])) << c.what << ", row " << k;
             // A block put together from misaligned bytes would not show the steady tone.
             EXPECT_NEAR(rows[k].levels[0], -6, 1) << c.what << ", row " << k;
+        }
+    }
+}
+
+// Continuous files split mid-second carry the same whole-second start: the carried part still
+// completes a block, and the rows are those of the recording unsplit, at 64K and 1M points. A
+// pause of a few seconds lets the carried part go.
+TEST(ProcessingDirectCsv, ARecordingSplitMidSecondKeepsItsCarry)
+{
+    constexpr uint32_t kFastRate = 2000000;
+    struct Case {
+        int64_t fft;
+        int64_t pause; // whole seconds between the two header starts
+        size_t rows;
+    };
+    for (const Case c : {Case{65536, 0, 4}, Case{1048576, 0, 4}, Case{65536, 3, 3}, Case{1048576, 4, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.fft << " points, pause " << c.pause);
+        RunFixture fixture;
+        WavSpec whole = Wav(kStart, 4 * uint64_t(c.fft));
+        whole.rate = kFastRate;
+        WavSpec a = whole;
+        a.pairs = uint64_t(c.fft) * 3 / 2; // ends 49 ms or 786 ms into its start second
+        WavSpec b = whole;
+        b.pairs = whole.pairs - a.pairs;
+        b.firstPair = a.pairs;
+        b.startUnix = kStart + c.pause;
+
+        DirectRun split(fixture, {1003}, 500, c.fft);
+        EXPECT_EQ(split.Read(fixture.WriteWav("a.wav", a)), DirectCsvRun::End::Finished);
+        EXPECT_EQ(split.Read(fixture.WriteWav("b.wav", b)), DirectCsvRun::End::Finished);
+        const std::vector<Row> rows = split.Finish();
+        ASSERT_EQ(rows.size(), c.rows);
+        if (c.pause != 0)
+            continue;
+        DirectRun unsplit(fixture, {1003}, 500, c.fft, "whole.csv");
+        EXPECT_EQ(unsplit.Read(fixture.WriteWav("whole.wav", whole)), DirectCsvRun::End::Finished);
+        const std::vector<Row> want = unsplit.Finish();
+        ASSERT_EQ(rows.size(), want.size());
+        for (size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k].unix, want[k].unix) << "row " << k;
+            EXPECT_EQ(rows[k].levels, want[k].levels) << "row " << k;
         }
     }
 }

@@ -150,9 +150,9 @@ TEST(Processing, ChannelsShowTheirTonesWherePpmPutsThem)
 
 // Between two recordings the run writes gap lines for the whole line intervals of the pause,
 // timed from the end of the first. A short run left by the first completes the second's first
-// line only when the second starts within one block of the first one's end; otherwise it is
-// let go and the second starts on a block of its own. Either way the second's first line
-// carries its own start time.
+// line only when the second starts within a second and a block of the first one's end;
+// otherwise it is let go and the second starts on a block of its own. Either way the second's
+// first line carries its own start time.
 TEST(Processing, GapLinesFillThePauseBetweenRecordings)
 {
     struct Case {
@@ -162,7 +162,7 @@ TEST(Processing, GapLinesFillThePauseBetweenRecordings)
     };
     // The first recording's samples end at +5.376 s (10.5 blocks of 0.512 s); its lines at +5.12.
     const double delta = double(kFft) / 8000;
-    for (const Case c : {Case{20, 29, 10}, Case{6, 1, 10}, Case{5, 0, 11}, Case{2, 0, 10}}) {
+    for (const Case c : {Case{20, 29, 10}, Case{8, 5, 10}, Case{6, 1, 11}, Case{5, 0, 11}, Case{2, 0, 10}}) {
         RunFixture fx;
         WavSpec a;
         a.rate = 8000;
@@ -202,7 +202,8 @@ TEST(Processing, GapLinesFillThePauseBetweenRecordings)
     }
 }
 
-// The carry's rule on its own: same sample layout, and a start within one block of the end.
+// The carry's rule on its own: same sample layout, and a start within a second (the start
+// times' resolution) and one block of the end.
 TEST(Processing, ACarryCompletesABlockOnlyAcrossOneStream)
 {
     const SampleLayout pair16{4, 1};
@@ -215,13 +216,15 @@ TEST(Processing, ACarryCompletesABlockOnlyAcrossOneStream)
     // Values exact in binary, so both edges are met exactly.
     const double end = 1700000005.25;
     const double block = 0.5;
-    const double beyond = block + 1.0 / 128;
+    const double reach = 1 + block;
+    const double beyond = reach + 1.0 / 128;
     const Case cases[] = {
         {pair16, end, block, true},
-        {pair16, end + block, block, true},
+        {pair16, end + reach, block, true},
         {pair16, end + beyond, block, false},
-        {pair16, end - block, block, true},
+        {pair16, end - reach, block, true},
         {pair16, end - beyond, block, false},
+        {pair16, end + 3, block, false},
         {{6, 1}, end, block, false},
         {{4, 2}, end, block, false},
         {pair16, end, 0, false},
@@ -232,6 +235,52 @@ TEST(Processing, ACarryCompletesABlockOnlyAcrossOneStream)
         EXPECT_EQ(CarryCompletesBlock(pair16, end, c.next, c.nextStart, c.block), c.carries)
             << "start " << c.nextStart - end << " block " << c.block << " layout " << c.next.bytesPerPair << "x"
             << c.next.pairsPerFrame;
+    }
+}
+
+// A recorder's continuous files split mid-second both carry that second as their start, up to
+// a second from where the stream joins: the short run left by the first still completes the
+// second's first block, so the lines are those of the recording unsplit. A pause of a few
+// seconds is another stream: the short run is let go.
+TEST(Processing, ARecordingSplitMidSecondKeepsItsCarry)
+{
+    constexpr uint32_t kRate = 2000000;
+    struct Case {
+        uint64_t fft;
+        int64_t pause; // whole seconds between the two header starts
+        int64_t dataLines;
+    };
+    for (const Case c : {Case{65536, 0, 4}, Case{1048576, 0, 4}, Case{65536, 3, 3}, Case{1048576, 4, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.fft << " points, pause " << c.pause);
+        RunFixture fx;
+        WavSpec whole;
+        whole.rate = kRate;
+        whole.pairs = 4 * c.fft;
+        whole.tones = {{300, 0.5}};
+        WavSpec a = whole;
+        a.pairs = c.fft * 3 / 2; // ends 49 ms or 786 ms into its start second
+        WavSpec b = whole;
+        b.pairs = whole.pairs - a.pairs;
+        b.firstPair = a.pairs;
+        b.startUnix = kStart + c.pause;
+        RunSpec spec;
+        spec.fftSize = c.fft;
+        spec.recordings = {fx.WriteWav("a.wav", a), fx.WriteWav("b.wav", b)};
+        RunFlags flags;
+        const RunResult split = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(split.done);
+        EXPECT_FALSE(split.error);
+        std::vector<int16_t> data;
+        for (int64_t k = 0; k < int64_t(split.times.size()); ++k) {
+            if (!AllGapValues(split.Line(0, k, kWidth), kWidth))
+                data.insert(data.end(), split.Line(0, k, kWidth), split.Line(0, k, kWidth) + kWidth);
+        }
+        ASSERT_EQ(int64_t(data.size()), c.dataLines * kWidth);
+        if (c.pause == 0) {
+            spec.recordings = {fx.WriteWav("whole.wav", whole)};
+            const RunResult unsplit = RunProcessing(fx, spec, flags);
+            EXPECT_EQ(data, unsplit.channelValues.at(0));
+        }
     }
 }
 
