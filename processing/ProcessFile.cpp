@@ -158,8 +158,15 @@ void ReadDataThread::WriteGapLines(double start, double delta)
         return; // an overlapping recording keeps counting from the previous one's end
 
     const int64_t count = ToInt64((start - lastTimestamp) / delta);
+    if (count > 0) {
+        // The lines before the pause are committed first: a disk that fills among the gap
+        // lines takes only gap lines with it.
+        volume_->Flush();
+    }
     std::fill(dbBuf.begin(), dbBuf.end(), kGapValue);
-    for (int64_t k = 0; k < count && !Aborted(); ++k) {
+    // A stop ends the gap lines as it ends the data lines; the recording's loop then makes its
+    // one last pass.
+    for (int64_t k = 0; k < count && !Aborted() && !flags_->shouldStopProcessingCurrentFile.load(); ++k) {
         timestampStream->WriteUInt32(ToUInt32(std::floor(lastTimestamp)));
         lastTimestamp += delta;
         WriteLineToChannels();

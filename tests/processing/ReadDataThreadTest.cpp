@@ -5,6 +5,7 @@
 
 #include "platform/Exceptions.h"
 #include "processing/CarryRule.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -652,6 +653,69 @@ TEST(Processing, AnErrorEndsTheRunCleanly)
         EXPECT_EQ(r.headerDisplayWidth, uint32_t(kWidth));
         EXPECT_LE(r.times.size(), 1u);
     }
+}
+
+// Stop, Stop All and quitting end the gap lines of a long pause as they end data lines: the
+// recording after the pause then makes its one last pass, or none when the run is quit.
+TEST(Processing, AStopEndsTheGapLines)
+{
+    enum class Stop { CurrentFile, AllFiles, Quit };
+    for (const Stop stop : {Stop::CurrentFile, Stop::AllFiles, Stop::Quit}) {
+        SCOPED_TRACE(int(stop));
+        RunFixture fx;
+        WavSpec a;
+        a.pairs = 2 * kFft;
+        WavSpec b = a;
+        b.startUnix = kStart + 6 * 3600; // 253,125 gap lines
+        RunSpec spec;
+        spec.recordings = {fx.WriteWav("a.wav", a), fx.WriteWav("b.wav", b)};
+        spec.whileRunning = [&](ReadDataThread& thread, RunFlags& flags) {
+            if (thread.currentTotalLine.load() < 100)
+                return;
+            if (stop == Stop::Quit)
+                thread.Abort();
+            else if (stop == Stop::AllFiles)
+                flags.StopAll();
+            else
+                flags.shouldStopProcessingCurrentFile = true;
+        };
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done);
+        EXPECT_FALSE(r.error);
+        ASSERT_GE(r.times.size(), 100u);
+        EXPECT_LT(r.times.size(), 20000u);
+        ASSERT_EQ(r.Lines(0), int64_t(r.times.size()) * kWidth);
+        const int64_t last = int64_t(r.times.size()) - 1;
+        EXPECT_EQ(AllGapValues(r.Line(0, last, kWidth), kWidth), stop == Stop::Quit);
+        if (stop != Stop::Quit) {
+            EXPECT_EQ(r.times.back(), uint32_t(b.startUnix));
+        }
+    }
+}
+
+// A disk that fills among the gap lines of a long pause ends the run with the lines written
+// before the pause kept, not only the first one.
+TEST(Processing, ADiskFillingAmongGapLinesKeepsTheLinesBefore)
+{
+    RunFixture fx;
+    WavSpec a;
+    a.pairs = 10 * kFft;
+    WavSpec b = a;
+    b.startUnix = kStart + 86400;
+    RunSpec spec;
+    spec.recordings = {fx.WriteWav("a.wav", a), fx.WriteWav("b.wav", b)};
+    RunFlags flags;
+    RunResult r;
+    {
+        const FileSizeLimit full(1024 * 1024);
+        r = RunProcessing(fx, spec, flags);
+    }
+    ASSERT_TRUE(r.done);
+    EXPECT_TRUE(ErrorIs<IOException>(r.error));
+    ASSERT_GE(r.times.size(), 10u);
+    EXPECT_EQ(std::vector<uint32_t>(r.times.begin(), r.times.begin() + 10), ExpectedTimes(kStart, double(kFft) / 48000, 10));
+    EXPECT_EQ(r.Lines(0), int64_t(r.times.size()) * kWidth);
 }
 
 // What the opening of a recording would show on the worker is kept for the main thread's report
