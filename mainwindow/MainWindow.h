@@ -24,6 +24,7 @@
 #include "platform/SharedMemoryBlock.h"
 #include "processing/FrequencyClass.h"
 #include "processing/ReadDataThread.h"
+#include "processing/RunPlan.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -135,8 +136,10 @@ public:
     QString RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const;
     // The files the runs going on write: a processing run's FFT file, a direct run's CSV.
     QStringList RunningOutputs() const;
+    // The next run's channels that lie in the band of its first listed recording.
+    std::vector<double> ChannelsInBand(const QStringList& recordings) const;
     // The channel files, the line estimate and the start-time order of a run's recordings.
-    void OpenFiles(const QStringList& recordings);
+    void OpenFiles(const std::vector<double>& channels, const RunPlan& plan);
     // Started and its end not yet handled.
     bool RunInProgress() const { return activeRun_ != nullptr; }
     // Opens the directory watcher (the one open, or a new one) and gives it the run to start

@@ -16,7 +16,7 @@
 #include "mainwindow/ChannelFileNames.h"
 #include "mainwindow/RunProgress.h"
 #include "processing/ClockCorrection.h"
-#include "processing/LineCount.h"
+#include "processing/RunPlan.h"
 #include "processing/RunPreflight.h"
 #include "platform/Numbers.h"
 #include "platform/Exceptions.h"
@@ -144,6 +144,21 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
         ShowMessage(why);
         return false;
     }
+    if (useCustom)
+        BuildCustomChannelsList(customFreqs);
+    else if (useNdb)
+        BuildNdbChannelsList();
+    else
+        BuildMwChannelsList(use9kHz, use10kHz);
+    const std::vector<double> channels = ChannelsInBand(recordings);
+    const RunPlan plan = PlanRun(recordings, RunSettings(app), uint64_t(fftSize), speedup, divide);
+    // A run that cannot fit would fill the disk: refused before the old file is deleted.
+    if (QString why = RunPreflight::OutputTooLarge(
+            outputFile.NativePath(), EstimatedOutputBytes(plan.lines, channels.size(), displayWidth));
+        !why.isEmpty()) {
+        ShowMessage(why);
+        return false;
+    }
     if (outputFile.Exists() && !outputFile.Delete()) {
         ShowMessage(RunPreflight::UnableToCreate(outputFile.NativePath(), QStringLiteral("the file there could not be deleted")));
         return false;
@@ -156,12 +171,6 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
         return false;
     }
 
-    if (useCustom)
-        BuildCustomChannelsList(customFreqs);
-    else if (useNdb)
-        BuildNdbChannelsList();
-    else
-        BuildMwChannelsList(use9kHz, use10kHz);
     remainingTimeLabel_->setText(QStringLiteral("0% completed"));
     timestamps = SharedMemoryBlock();
     timestampsLength = 0;
@@ -182,7 +191,7 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     fVirtualVolume = std::move(volume);
     WriteIqFiles(*fVirtualVolume, recordings);
     thread->timestampStream = TimestampFile::Create(*fVirtualVolume, freqWidthHz, displayWidth);
-    OpenFiles(recordings);
+    OpenFiles(channels, plan);
 
     thread->Init(app.runFlags, RunSettings(app), fVirtualVolume);
     activeRun_ = std::make_unique<ActiveRun>(ActiveRun{thread, fVirtualVolume, outputFile, FileId(outputFile.NativePath())});
@@ -210,27 +219,33 @@ void MainWindow::WriteIqFiles(VirtualVolume& volume, const QStringList& recordin
     stream->Close();
 }
 
-void MainWindow::OpenFiles(const QStringList& recordings)
+std::vector<double> MainWindow::ChannelsInBand(const QStringList& recordings) const
 {
     if (recordings.isEmpty())
+        return {};
+    // The band is the first recording's as listed, not the earliest one's.
+    RecordingFileClass recording;
+    recording.settings = TheApp().RecordingSettingsSnapshot();
+    recording.OpenFile(recordings.first());
+    const double centre = recording.CenterFreq / 1000;
+    const double half = double(recording.Bandwidth) * 0.5 / 1000;
+    std::vector<double> inBand;
+    for (double f : mwCarrierFreqs) {
+        if (centre - half <= f && f <= centre + half)
+            inBand.push_back(f);
+    }
+    return inBand;
+}
+
+void MainWindow::OpenFiles(const std::vector<double>& channels, const RunPlan& plan)
+{
+    if (plan.filesToOpen.isEmpty())
         return;
     if (!theReadDataThread || !fVirtualVolume)
         throw NilObjectException("A run's channels need its thread object and FFT file");
     ReadDataThread& thread = *theReadDataThread;
-    RecordingFileClass recording;
-    recording.settings = TheApp().RecordingSettingsSnapshot();
-
-    // The band is the first recording's as listed, not the earliest one's.
-    recording.OpenFile(recordings.first());
-    const double centre = recording.CenterFreq / 1000;
-    const double half = double(recording.Bandwidth) * 0.5 / 1000;
-    const double highest = centre + half;
-    const double lowest = centre - half;
-
     thread.theFrequencies.clear();
-    for (double f : mwCarrierFreqs) {
-        if (!(lowest <= f && f <= highest))
-            continue;
+    for (double f : channels) {
         freqObj = std::make_shared<FrequencyClass>();
         freqObj->frequency = f;
         thread.theFrequencies.push_back(freqObj);
@@ -239,40 +254,10 @@ void MainWindow::OpenFiles(const QStringList& recordings)
         freqObj->theStream = ChannelFile::Create(*fVirtualVolume, name);
         std::this_thread::yield();
     }
-
-    struct Planned {
-        uint64_t start;
-        QString path;
-        uint64_t lines;
-        double delta; // line interval, seconds
-    };
-    const ProcessingSettings settings = RunSettings(TheApp());
-    std::vector<Planned> byStart;
-    for (const QString& path : recordings) {
-        recording.OpenFile(path);
-        const uint64_t lines = RecordingLineCount(recording.data_len, recording.bits_per_sample,
-                                                     recording.numIqChannels, thread.fftSize, thread.speedupValue,
-                                                     thread.divideValue);
-        const double rate =
-            CorrectedSampleRate(recording.samples_per_sec, settings.ppm, settings.autoCalculatedSampleRate);
-        const double delta = double(thread.fftSize) / rate / double(thread.speedupValue) * double(thread.divideValue);
-        byStart.push_back({recording.startTimestamp, path, lines, delta});
-        std::this_thread::yield();
-    }
-    std::stable_sort(byStart.begin(), byStart.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
     // The estimate counts the gap lines the run writes for the pauses between recordings too,
     // so the bars and the percentage reach the end together.
-    thread.filesToOpen.clear();
-    double last = 0;
-    for (const Planned& p : byStart) {
-        thread.filesToOpen.append(p.path);
-        if (!(p.delta > 0) || !std::isfinite(p.delta))
-            continue;
-        thread.totalNumberOfLines += p.lines;
-        if (last > 0 && double(p.start) > last)
-            thread.totalNumberOfLines += ToUInt64((double(p.start) - last) / p.delta);
-        last = std::max(last, double(p.start)) + double(p.lines) * p.delta;
-    }
+    thread.filesToOpen = plan.filesToOpen;
+    thread.totalNumberOfLines = plan.lines;
 }
 
 void MainWindow::ShowRunProgressControls(bool running)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 namespace RunPreflight {
 
@@ -63,6 +64,32 @@ QString OutputProblem(const QString& outputPath)
     if (!info.isWritable())
         return UnableToCreate(outputPath, "the file of that name is read-only");
     return {};
+}
+
+namespace {
+
+QString MegabytesText(double bytes)
+{
+    return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
+} // namespace
+
+QString OutputTooLarge(const QString& outputPath, uint64_t estimatedBytes)
+{
+    const QFileInfo info(outputPath);
+    const QStorageInfo disk(info.absolutePath());
+    if (!disk.isValid() || disk.bytesAvailable() < 0)
+        return {};
+    // The file of that name is deleted before the run writes.
+    const double replaced = info.isFile() ? double(info.size()) : 0;
+    const double room = double(disk.bytesAvailable()) + replaced;
+    if (double(estimatedBytes) <= room)
+        return {};
+    return UnableToCreate(outputPath, QStringLiteral("the run needs about ") + MegabytesText(double(estimatedBytes))
+                                          + QStringLiteral(" of disk space and the disk holding ")
+                                          + QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral(" has ")
+                                          + MegabytesText(room) + QStringLiteral(" free"));
 }
 
 QString UnableToCreate(const QString& outputPath, const QString& why)

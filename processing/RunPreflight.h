@@ -23,6 +23,11 @@ QString UnreadableRecordings(const QStringList& recordings, const RecordingSetti
 // that name is a folder, not a regular file, or read-only.
 QString OutputProblem(const QString& outputPath);
 
+// Why a run whose FFT file is expected to take estimatedBytes cannot fit on outputPath's disk:
+// the free space there, with the file of that name that the run replaces, is smaller. Both
+// sizes are in the message. Empty when it fits, or when the free space cannot be told.
+QString OutputTooLarge(const QString& outputPath, uint64_t estimatedBytes);
+
 // "Unable to create FFT file NAME: WHY".
 QString UnableToCreate(const QString& outputPath, const QString& why);
 

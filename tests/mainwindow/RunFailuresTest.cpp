@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,30 @@ TEST_F(RunFailures, ARecordingRefusedWhenTheRunComesToItIsReportedOnceAtTheEnd)
     const auto times = TimestampFile::Read(*VirtualVolume::Open(dir.Path("out.fft")));
     ASSERT_TRUE(times);
     EXPECT_GE(times->Count(), 500u);
+}
+
+// A run whose gap lines alone would need petabytes is refused before anything is touched,
+// with the space it needs and the space the disk has.
+TEST_F(RunFailures, ARunThatCannotFitOnTheDiskIsRefusedWithBothSizes)
+{
+    const QString a = WriteRecording(dir, "a.wav", {});
+    const QString b = WriteRecording(dir, "b.wav", {.startUnix = 1700000000 + 20 * 365 * 86400LL});
+    const QString out = dir.Write("old.fft", "an earlier output");
+    CollectedMessages messages;
+    EXPECT_FALSE(window->StartProcessing(FileReference(out), {a, b}, 200, 200, 4096, true, true, false, {}, false, 1,
+                                         1, 1));
+    ASSERT_EQ(messages.texts.size(), 1);
+    const QRegularExpression text("^Unable to create FFT file old\\.fft: the run needs about ([0-9.]+) MB of disk "
+                                  "space and the disk holding (.+) has ([0-9.]+) MB free$");
+    const QRegularExpressionMatch m = text.match(messages.texts[0]);
+    ASSERT_TRUE(m.hasMatch()) << messages.texts[0].toStdString();
+    // 20 years of lines 85 ms apart, each over 400 bytes: terabytes.
+    EXPECT_GT(m.captured(1).toDouble(), 1e6);
+    EXPECT_EQ(m.captured(2), QDir::toNativeSeparators(QFileInfo(out).absolutePath()));
+    EXPECT_LT(m.captured(3).toDouble(), m.captured(1).toDouble());
+    EXPECT_EQ(Bytes(out), "an earlier output");
+    EXPECT_FALSE(App::Instance()->runFlags.RunActive());
+    EXPECT_FALSE(window->RunInProgress());
 }
 
 // The disk fills after the run has written a few lines: the run ends with a message naming

@@ -1,0 +1,72 @@
+#include "processing/RunPlan.h"
+
+#include "platform/Numbers.h"
+#include "processing/ClockCorrection.h"
+#include "processing/LineCount.h"
+#include "recording/RecordingFileClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Planned {
+    uint64_t start;
+    QString path;
+    uint64_t lines;
+    double delta; // line interval, seconds
+};
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+} // namespace
+
+RunPlan PlanRun(const QStringList& recordings, const ProcessingSettings& settings, uint64_t fftSize, int64_t speedup,
+                int64_t divide)
+{
+    RecordingFileClass recording;
+    recording.settings.prefsDataOffset = settings.prefsDataOffset;
+    recording.settings.prefsUtcOffset = settings.prefsUtcOffset;
+    recording.settings.prefsBandwidthPercent = settings.prefsBandwidthPercent;
+    std::vector<Planned> byStart;
+    for (const QString& path : recordings) {
+        recording.OpenFile(path);
+        const uint64_t lines = RecordingLineCount(recording.data_len, recording.bits_per_sample,
+                                                  recording.numIqChannels, fftSize, speedup, divide);
+        const double rate =
+            CorrectedSampleRate(recording.samples_per_sec, settings.ppm, settings.autoCalculatedSampleRate);
+        const double delta = double(fftSize) / rate / double(std::max<int64_t>(speedup, 1))
+                             * double(std::max<int64_t>(divide, 1));
+        byStart.push_back({recording.startTimestamp, path, lines, delta});
+        std::this_thread::yield();
+    }
+    recording.CloseFile();
+    std::stable_sort(byStart.begin(), byStart.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+
+    RunPlan plan;
+    double last = 0;
+    for (const Planned& p : byStart) {
+        plan.filesToOpen.append(p.path);
+        if (!(p.delta > 0) || !std::isfinite(p.delta))
+            continue;
+        plan.lines = SaturatingAdd(plan.lines, p.lines);
+        if (last > 0 && double(p.start) > last)
+            plan.lines = SaturatingAdd(plan.lines, ToUInt64((double(p.start) - last) / p.delta));
+        last = std::max(last, double(p.start)) + double(p.lines) * p.delta;
+    }
+    return plan;
+}
+
+uint64_t EstimatedOutputBytes(uint64_t lines, uint64_t channels, int64_t displayWidth)
+{
+    // A line is its 4-byte time and two bytes a value in every channel. The container keeps
+    // them in 64 KiB chunks, each taking four 16 KiB overflow pages and a 2 KiB cell: 1/32
+    // more, and a little for the tree's inner pages. Every child ends in a partial chunk, and
+    // the schema and the list of recordings take about a megabyte at most.
+    const double width = double(std::max<int64_t>(displayWidth, 0));
+    const double payload = double(lines) * (4.0 + double(channels) * width * 2.0);
+    const double chunk = 64.0 * 1024.0;
+    return ToUInt64(payload * (1.0 + 1.0 / 32 + 1.0 / 512) + double(channels + 1) * chunk + 1024.0 * 1024.0);
+}
