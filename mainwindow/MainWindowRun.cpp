@@ -307,6 +307,9 @@ void MainWindow::DoDoneProcessing()
     const std::unique_ptr<ActiveRun> run = std::move(activeRun_);
     run->thread->Wait();
     const std::exception_ptr error = run->thread->TakeRunError();
+    // The watcher logs its run's notes in its window; any other run's go to the log.
+    if (!run->thread->waitsForQueuedRecordings)
+        TheApp().debugMsgBuffer << TheApp().runFlags.TakeRunNotes();
     ReleaseRun();
     // Another program may have replaced or removed the file meanwhile: the run's lines are
     // then in no file on disk, and no message may say they are kept.

@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
+#include "platform/SoleDelete.h"
 #include "processing/CarryRule.h"
 #include "processing/ClockCorrection.h"
 #include "processing/KarvelLibrary.h"
@@ -14,7 +15,6 @@
 #include "recording/ReaderHelpers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -93,12 +93,8 @@ void ReadDataThread::ProcessFile(const QString& file)
     const uint64_t length = rec.ReadStream->Length();
     carryEnd_ = start + double((length - std::min(dataStart, length)) / frameBytes) / rate;
 
-    // Only a recording read to its end, without a stop, is deleted.
-    if (settings_.prefsDeleteFileAfterProcessing && completed && MayDeleteRecording(rec, openedLength, openedModified)) {
-        rec.CloseFile();
-        rec.ReadStream.reset();
-        QFile::remove(file); // a recording that cannot be deleted stays, and the run goes on
-    }
+    if (settings_.prefsDeleteFileAfterProcessing)
+        DeleteRecording(rec, completed, openedLength, openedModified);
 }
 
 void ReadDataThread::LeaveOut(const QString& file, const QString& why)
@@ -107,20 +103,42 @@ void ReadDataThread::LeaveOut(const QString& file, const QString& why)
     leftOut_ << QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) + " " + why;
 }
 
-// A recognised recording that held all the data its header gives, and that nobody wrote to
-// while the run read it: one still being written, or cut short, keeps what the run missed.
-bool ReadDataThread::MayDeleteRecording(const RecordingFileClass& rec, uint64_t openedLength,
-                                        const QDateTime& openedModified) const
+// Only a recording read to its end without a stop, that nobody changed meanwhile and that no
+// other program has open, is deleted: one still being written, or whose header undercounts
+// its samples, keeps what the run missed. A recording kept is noted with the reason, and the
+// run goes on.
+void ReadDataThread::DeleteRecording(RecordingFileClass& rec, bool completed, uint64_t openedLength,
+                                     const QDateTime& openedModified)
 {
+    const QString file = rec.theFIle.value_or(QString());
+    const QString why = KeepReason(rec, completed, openedLength, openedModified);
+    rec.CloseFile();
+    rec.ReadStream.reset();
+    const QString kept = why.isEmpty() ? DeleteIfNoOneElseHasItOpen(file, openedLength, openedModified) : why;
+    if (!kept.isEmpty())
+        flags_->AddRunNote(QFileInfo(file).fileName() + QStringLiteral(" was not deleted: ") + kept);
+}
+
+QString ReadDataThread::KeepReason(const RecordingFileClass& rec, bool completed, uint64_t openedLength,
+                                   const QDateTime& openedModified) const
+{
+    if (!completed)
+        return QStringLiteral("its processing was stopped");
     if (rec.readerName.isEmpty() || !rec.ReadStream || !rec.ReadStream->IsOpen())
-        return false;
+        return QStringLiteral("it was not read");
     const QFileInfo now(rec.theFIle.value_or(QString()));
     if (!now.exists() || uint64_t(std::max<qint64>(now.size(), 0)) != openedLength
         || now.lastModified() != openedModified || rec.ReadStream->Length() != openedLength)
-        return false;
+        return QStringLiteral("it changed while it was processed");
     // Readers count the header's data length from their data start or from earlier (a WAV
     // data chunk before an auxiliary one, the whole file): either way the file must hold it.
-    return openedLength > rec.dataStartPositon && openedLength >= rec.data_len;
+    if (openedLength <= rec.dataStartPositon || openedLength < rec.data_len)
+        return QStringLiteral("it holds less than its header gives");
+    // A header that gives fewer samples than the file holds (a recorder that stopped before
+    // it wrote the length) leaves the rest unread.
+    if (!RunBuffer::Exhausted(*rec.ReadStream))
+        return QStringLiteral("it holds more samples than its header gives, and those were not read");
+    return {};
 }
 
 bool ReadDataThread::PrepareRecording(RecordingFileClass& rec)

@@ -47,6 +47,7 @@ void ReadDataThread::Init(RunFlags& flags, const ProcessingSettings& settings,
     library_ = library ? library : &KarvelLibrary::Shared();
     ClearStopRequests();
     flags.shouldStopProcessingAllFiles.store(false);
+    flags.TakeRunNotes(); // an earlier run's notes are not this one's
 
     currentLine.store(0);
     numberOfFiles = int64_t(filesToOpen.size()) - 1;

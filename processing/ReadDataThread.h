@@ -101,7 +101,9 @@ private:
     void EndRun();
     void ProcessFile(const QString& file);
     void LeaveOut(const QString& file, const QString& why);
-    bool MayDeleteRecording(const RecordingFileClass& rec, uint64_t openedLength, const QDateTime& openedModified) const;
+    void DeleteRecording(RecordingFileClass& rec, bool completed, uint64_t openedLength, const QDateTime& openedModified);
+    QString KeepReason(const RecordingFileClass& rec, bool completed, uint64_t openedLength,
+                       const QDateTime& openedModified) const;
 
     // Per-recording steps.
     bool PrepareRecording(RecordingFileClass& rec);

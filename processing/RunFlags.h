@@ -68,6 +68,21 @@ struct RunFlags {
         return autoProcessMessage_;
     }
 
+    // What a run has to tell about the recordings it handled (a recording it did not delete,
+    // and why), for the watcher's log or the run's end; taken once, oldest first.
+    void AddRunNote(const QString& text)
+    {
+        std::lock_guard lock(mutex_);
+        runNotes_.append(text);
+    }
+    QStringList TakeRunNotes()
+    {
+        std::lock_guard lock(mutex_);
+        QStringList notes;
+        notes.swap(runNotes_);
+        return notes;
+    }
+
     // One run at a time uses the signal library's FFT state, whether it writes an FFT file or a
     // CSV file: a run claims it before it starts and gives it back once it has ended.
     enum class RunKind { FftFile, DirectCsv };
@@ -116,4 +131,5 @@ private:
     bool queueOpen_ = false;
     QString autoProcessMessage_;
     QString runOutput_;
+    QStringList runNotes_;
 };

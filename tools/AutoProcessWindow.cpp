@@ -225,6 +225,8 @@ void AutoProcessWindow::Timer1_Action()
     if (handingOn_)
         return;
     labelStatus_->setText(QStringLiteral("Status: ") + TheApp().runFlags.Message());
+    for (const QString& note : TheApp().runFlags.TakeRunNotes())
+        AddRowToListBox(note, 0);
     if (!watch.Watching())
         return;
     handingOn_ = true;

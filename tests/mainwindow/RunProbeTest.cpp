@@ -48,6 +48,30 @@ TEST(RunProbe, ReportsTheRunItDrove)
     EXPECT_GE(times->Count(), 10u);
 }
 
+// An SDR# recording whose header's data size a recorder never wrote (0) or left short (1000)
+// holds far more samples than the run reads: --delete-after keeps it and says why. The same
+// recording with its true size is deleted.
+TEST(RunProbe, DeleteAfterKeepsARecordingItDidNotReadToItsEnd)
+{
+    constexpr uint32_t kSampleBytes = 64 * 4096 * 4; // 64 blocks of 4096 pairs
+    for (const uint32_t dataSize : {0u, 1000u, kSampleBytes}) {
+        SCOPED_TRACE(dataSize);
+        FixtureDir dir;
+        const HeaderBytes header =
+            RiffHeader(18, 48000, 192000, 16, 0, 46).Id(38, "data").U32(42, dataSize);
+        const QString rec = dir.Write("SDRSharp_20240101_120000Z_1000000Hz_IQ.wav", header.bytes, 46 + kSampleBytes);
+        const ProbeResult r = RunProbe({"--fft", "4096", "--display-width", "300", "--freq-width", "500",
+                                        "--delete-after", "-o", dir.Path("out.fft"), rec});
+        ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        const bool whole = dataSize == kSampleBytes;
+        EXPECT_EQ(QFile::exists(rec), !whole);
+        EXPECT_EQ(r.errors.contains("SDRSharp_20240101_120000Z_1000000Hz_IQ.wav was not deleted: it holds more samples "
+                                    "than its header gives, and those were not read"),
+                  !whole)
+            << r.errors.toStdString();
+    }
+}
+
 TEST(RunProbe, UnusableInputExitsWithTwo)
 {
     FixtureDir dir;

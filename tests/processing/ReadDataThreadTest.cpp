@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "processing/CarryRule.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/WriterElsewhere.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace {
@@ -551,26 +553,50 @@ TEST(Processing, OnlyTheWatchersRunWaitsForQueuedRecordings)
     EXPECT_EQ(r.times, ExpectedTimes(kStart, double(kFft) / 48000, 2));
 }
 
-// Delete-after takes a recording only when the run read all its header gives and nobody
-// wrote to it meanwhile: one that grows while the run reads it, or that is shorter than its
-// header says, stays. The growing one is appended to while the run holds at its opening.
-TEST(Processing, DeleteAfterLeavesRecordingsThatGrewOrAreCutShort)
+// Delete-after takes a recording only when the run read every sample byte the file holds,
+// nothing changed it meanwhile and no other process has it open: one that grows while the run
+// reads it, one shorter than its header says, one whose header gives fewer samples than it
+// holds (a recorder that stopped before it wrote the length) and one a writer holds open all
+// stay, and the run notes why.
+TEST(Processing, DeleteAfterTakesOnlyRecordingsReadWholeThatNobodyHasOpen)
 {
-    enum class Change { None, GrowsDuringTheRun, CutShort };
-    for (const Change change : {Change::None, Change::GrowsDuringTheRun, Change::CutShort}) {
+    enum class Change { None, GrowsDuringTheRun, CutShort, HeaderUndercounts, OpenForWritingElsewhere };
+    struct Case {
+        Change change;
+        const char* why; // "" for deleted
+    };
+    for (const Case c : {Case{Change::None, ""},
+                         Case{Change::GrowsDuringTheRun, "it changed while it was processed"},
+                         Case{Change::CutShort, "it holds less than its header gives"},
+                         Case{Change::HeaderUndercounts, "it holds more samples than its header gives, and those were not read"},
+                         Case{Change::OpenForWritingElsewhere, "another program has it open"}}) {
+        SCOPED_TRACE(c.why);
         RunFixture fx;
         WavSpec wav;
         wav.pairs = 3 * kFft;
         const QString path = fx.WriteWav("rec.wav", wav);
-        if (change == Change::CutShort) {
+        {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.resize(f.size() - qint64(2 * kFft * 4)));
+            if (c.change == Change::CutShort) {
+                ASSERT_TRUE(f.resize(f.size() - qint64(2 * kFft * 4)));
+            }
+            if (c.change == Change::HeaderUndercounts) {
+                // The data chunk's length as a recorder that died early leaves it.
+                const char length[4] = {char(0xe8), char(0x03), 0, 0}; // 1000
+                f.seek(40);
+                f.write(length, 4);
+            }
+        }
+        std::optional<WriterElsewhere> writer;
+        if (c.change == Change::OpenForWritingElsewhere) {
+            writer.emplace(path);
+            ASSERT_TRUE(writer->Holding());
         }
         RunSpec spec;
         spec.settings.prefsDeleteFileAfterProcessing = true;
         spec.recordings = {path};
-        if (change == Change::GrowsDuringTheRun) {
+        if (c.change == Change::GrowsDuringTheRun) {
             spec.recordingOpened = [](const QString& file) {
                 QFile f(file);
                 ASSERT_TRUE(f.open(QIODevice::Append));
@@ -581,7 +607,9 @@ TEST(Processing, DeleteAfterLeavesRecordingsThatGrewOrAreCutShort)
         const RunResult r = RunProcessing(fx, spec, flags);
         ASSERT_TRUE(r.done);
         EXPECT_FALSE(r.error);
-        EXPECT_EQ(QFile::exists(path), change != Change::None) << int(change);
+        EXPECT_EQ(QFile::exists(path), *c.why != 0);
+        const QString notes = flags.TakeRunNotes().join(u'|');
+        EXPECT_EQ(notes.toStdString(), *c.why ? std::string("rec.wav was not deleted: ") + c.why : std::string());
     }
 }
 

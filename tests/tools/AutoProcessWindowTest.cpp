@@ -8,6 +8,7 @@
 #include "fftfile/VirtualVolume.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/WriterElsewhere.h"
 #include "tools/AutoProcessWindow.h"
 
 #include <QFile>
@@ -353,6 +354,28 @@ TEST_F(WatcherWindow, NewRecordingsAreProcessedIntoOneFile)
     for (uint64_t k = 0; k < ts->Count(); ++k)
         gapLines += values.Int16Value(k * 400) == -32767 ? 1 : 0;
     EXPECT_EQ(gapLines, gap12 + gap23);
+}
+
+// A recorder that pauses longer than the settle time still has its file open: the file is
+// processed, but kept, and the watcher's log says why.
+TEST_F(WatcherWindow, ARecordingItsWriterStillHoldsIsKeptAndTheLogSaysWhy)
+{
+    FixtureDir folder;
+    FixtureDir elsewhere;
+    TheApp().prefsDeleteFileAfterProcessing = true;
+    TheApp().prefsMonitorTime = 1;
+    AutoProcessWindow* window = OpenWatcher(main_, folder.Path(""), elsewhere.Path("watched.fft"));
+    ASSERT_TRUE(window);
+    const QString paused = WriteRecording(folder, "paused.wav", RecordingSpec{kStart});
+    WriterElsewhere writer(paused);
+    ASSERT_TRUE(writer.Holding());
+
+    const QString why = "paused.wav was not deleted: another program has it open";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogRows(window).contains(why); }, 30000))
+        << LogRows(window).join("\n").toStdString();
+    EXPECT_TRUE(QFile::exists(paused));
+    window->close();
+    EXPECT_TRUE(WaitForRunEnd(main_, 20000));
 }
 
 } // namespace
