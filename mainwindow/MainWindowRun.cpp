@@ -15,10 +15,8 @@
 #include "karvel/karvel.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "mainwindow/RunProgress.h"
-#include "processing/ClockCorrection.h"
 #include "processing/RunPlan.h"
 #include "processing/RunPreflight.h"
-#include "platform/Numbers.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
 
@@ -30,7 +28,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <sys/stat.h>
 #include <thread>
 

@@ -374,6 +374,8 @@ TEST_F(WatcherWindow, ARecordingItsWriterStillHoldsIsKeptAndTheLogSaysWhy)
     ASSERT_TRUE(QTest::qWaitFor([&] { return LogRows(window).contains(why); }, 30000))
         << LogRows(window).join("\n").toStdString();
     EXPECT_TRUE(QFile::exists(paused));
+    if (!qEnvironmentVariableIsEmpty("VANTOREL_SHOTS"))
+        window->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/watcher-kept.png");
     window->close();
     EXPECT_TRUE(WaitForRunEnd(main_, 20000));
 }
