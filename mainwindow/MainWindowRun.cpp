@@ -304,9 +304,9 @@ void MainWindow::DoDoneProcessing()
     const std::unique_ptr<ActiveRun> run = std::move(activeRun_);
     run->thread->Wait();
     const std::exception_ptr error = run->thread->TakeRunError();
-    // The watcher logs its run's notes in its window; any other run's go to the log.
-    if (!run->thread->waitsForQueuedRecordings)
-        TheApp().debugMsgBuffer << TheApp().runFlags.TakeRunNotes();
+    // The watcher logs its run's notes in its window; any other run's are told at its end.
+    const QStringList notes =
+        run->thread->waitsForQueuedRecordings ? QStringList() : TheApp().runFlags.TakeRunNotes();
     ReleaseRun();
     // Another program may have replaced or removed the file meanwhile: the run's lines are
     // then in no file on disk, and no message may say they are kept.
@@ -344,6 +344,8 @@ void MainWindow::DoDoneProcessing()
     if (const QStringList leftOut = run->thread->TakeLeftOutRecordings(); !leftOut.isEmpty())
         ShowMessage(QStringLiteral("These I/Q files were left out of the run, as they could not be read:\n")
                     + leftOut.join(u'\n'));
+    if (!notes.isEmpty())
+        ShowMessage(notes.join(u'\n'));
 
     // A write that failed (a full disk, an I/O error) ends the run with a message; what was
     // committed before it, whole lines only, stays. Any other error that ended the run early

@@ -162,9 +162,6 @@ int main(int argc, char** argv)
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     probe.PrintMessages();
-    // The run's log: a recording kept in spite of --delete-after says why.
-    for (const QString& line : app.debugMsgBuffer)
-        std::fprintf(stderr, "%s\n", qPrintable(line));
     if (!started) {
         delete window;
         return probe.failures.isEmpty() && probe.messages.isEmpty() ? ProbeFail("run-probe", "the run did not start") : 2;
