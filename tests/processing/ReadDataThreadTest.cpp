@@ -557,15 +557,18 @@ TEST(Processing, OnlyTheWatchersRunWaitsForQueuedRecordings)
 // nothing changed it meanwhile and no other process has it open: one that grows while the run
 // reads it, one shorter than its header says, one whose header gives fewer samples than it
 // holds (a recorder that stopped before it wrote the length) and one a writer holds open all
-// stay, and the run notes why.
+// stay, and the run notes why. The part block that a speed-up's last pass leaves behind a
+// header that counts every sample is no reason to keep it.
 TEST(Processing, DeleteAfterTakesOnlyRecordingsReadWholeThatNobodyHasOpen)
 {
-    enum class Change { None, GrowsDuringTheRun, CutShort, HeaderUndercounts, OpenForWritingElsewhere };
+    enum class Change { None, SpedUpPastALastPartBlock, GrowsDuringTheRun, CutShort, HeaderUndercounts,
+                        OpenForWritingElsewhere };
     struct Case {
         Change change;
         const char* why; // "" for deleted
     };
     for (const Case c : {Case{Change::None, ""},
+                         Case{Change::SpedUpPastALastPartBlock, ""},
                          Case{Change::GrowsDuringTheRun, "it changed while it was processed"},
                          Case{Change::CutShort, "it holds less than its header gives"},
                          Case{Change::HeaderUndercounts, "it holds more samples than its header gives, and those were not read"},
@@ -574,6 +577,8 @@ TEST(Processing, DeleteAfterTakesOnlyRecordingsReadWholeThatNobodyHasOpen)
         RunFixture fx;
         WavSpec wav;
         wav.pairs = 3 * kFft;
+        if (c.change == Change::SpedUpPastALastPartBlock)
+            wav.pairs += 3 * kFft / 4; // at speed-up 2, a quarter block the last pass never reaches
         const QString path = fx.WriteWav("rec.wav", wav);
         {
             QFile f(path);
@@ -596,6 +601,8 @@ TEST(Processing, DeleteAfterTakesOnlyRecordingsReadWholeThatNobodyHasOpen)
         RunSpec spec;
         spec.settings.prefsDeleteFileAfterProcessing = true;
         spec.recordings = {path};
+        if (c.change == Change::SpedUpPastALastPartBlock)
+            spec.speedup = 2;
         if (c.change == Change::GrowsDuringTheRun) {
             spec.recordingOpened = [](const QString& file) {
                 QFile f(file);
