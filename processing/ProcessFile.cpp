@@ -37,7 +37,8 @@ struct DiscardOnExit {
 void ReadDataThread::ProcessFile(const QString& file)
 {
     const QFileInfo info(file);
-    if (!info.exists() || info.isDir()) {
+    // Only a regular file is opened: a pipe would hold the worker until someone wrote to it.
+    if (!info.isFile()) {
         LeaveOut(file, info.exists() ? QStringLiteral("is not a file") : QStringLiteral("does not exist"));
         return;
     }

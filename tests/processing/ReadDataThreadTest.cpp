@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -804,6 +807,31 @@ TEST(Processing, ARecordingThatCannotBeReadIsLeftOutAndReported)
             EXPECT_EQ(r.Lines(0), afterAGoodOne ? 2 * kWidth : 0);
         }
     }
+}
+
+// A pipe that took a recording's name after it was checked is left out unopened: opening it
+// would hold the worker until some other program wrote to it, past Stop and quitting. The
+// test writes to it while the run goes, so a worker caught in the open comes out of it.
+TEST(Processing, APipeInPlaceOfARecordingIsLeftOutUnopened)
+{
+    RunFixture fx;
+    const QString pipe = fx.Path("pipe.wav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    WavSpec good;
+    good.pairs = 2 * kFft;
+    RunSpec spec;
+    spec.recordings = {fx.WriteWav("good.wav", good), pipe};
+    spec.whileRunning = [&](ReadDataThread&, RunFlags&) {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    };
+    RunFlags flags;
+    const RunResult r = RunProcessing(fx, spec, flags);
+    ASSERT_TRUE(r.done);
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(r.leftOut, QStringList{QDir::toNativeSeparators(pipe) + " is not a file"});
+    EXPECT_EQ(r.times, ExpectedTimes(kStart, double(kFft) / 48000, 2));
 }
 
 TEST(Processing, AnEmptyRunEndsCleanly)
