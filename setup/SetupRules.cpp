@@ -173,16 +173,14 @@ std::vector<ListedRecording> ReadListedBatch(const QStringList& paths, const Rec
     return batch;
 }
 
-namespace {
-
-// One text per file whatever its spelling; a file that is not there has no canonical path,
-// so its cleaned absolute path stands in.
-QString ListedFileKey(const FileReference& file)
+QString ListedFileKey(const QString& path)
 {
-    const QFileInfo info(file.NativePath());
+    const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
+
+namespace {
 
 QString UnreadReason(const ListedRecording& e)
 {
@@ -197,14 +195,14 @@ std::vector<ListedRecording> NewToTheList(std::vector<ListedRecording> batch, co
 {
     QSet<QString> keys;
     for (const FileReference& file : listed)
-        keys.insert(ListedFileKey(file));
+        keys.insert(ListedFileKey(file.NativePath()));
     std::vector<ListedRecording> taken;
     for (ListedRecording& e : batch) {
         if (leaveOutUnread && !e.read) {
             leftOut.push_back({e.file.Name(), UnreadReason(e)});
             continue;
         }
-        const QString key = ListedFileKey(e.file);
+        const QString key = ListedFileKey(e.file.NativePath());
         if (keys.contains(key)) {
             leftOut.push_back({e.file.Name(), QStringLiteral("already listed")});
             continue;

@@ -1,9 +1,9 @@
 #include "tools/AutoProcessWatch.h"
 
 #include "platform/CalendarDate.h"
+#include "setup/SetupRules.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -17,15 +17,6 @@ double SecondsFrom1904(const QDateTime& time)
 }
 
 QString Grouped(double value) { return QLocale().toString(qint64(std::floor(value))); }
-
-// One spelling per file, whatever folder link or relative path reached it; a file that is
-// not there (yet) keeps its absolute path.
-QString ComparablePath(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
 
 } // namespace
 
@@ -76,7 +67,7 @@ bool AutoProcessWatch::CheckIfThisFileIsNew(const FileReference& file)
 {
     const QString path = file.NativePath();
     // The run's own FFT file, and its journal while it commits, are never recordings.
-    if (found_.contains(ComparablePath(path)) || IsRunOutput(file))
+    if (found_.contains(ListedFileKey(path)) || IsRunOutput(file))
         return false;
     NoteAsFound(file);
     newlyFoundFileToMonitor = file;
@@ -179,7 +170,7 @@ void AutoProcessWatch::AddAFileToProcess(const FileReference& file)
 void AutoProcessWatch::NoteAsFound(const FileReference& file)
 {
     const QString path = file.NativePath();
-    const QString key = ComparablePath(path);
+    const QString key = ListedFileKey(path);
     if (found_.contains(key))
         return;
     found_.insert(key);
@@ -190,8 +181,8 @@ bool AutoProcessWatch::IsRunOutput(const FileReference& file) const
 {
     if (storedRun.outputFile.NativePath().isEmpty())
         return false;
-    const QString output = ComparablePath(storedRun.outputFile.NativePath());
-    const QString path = ComparablePath(file.NativePath());
+    const QString output = ListedFileKey(storedRun.outputFile.NativePath());
+    const QString path = ListedFileKey(file.NativePath());
     return path == output || path == output + QStringLiteral("-journal");
 }
 
