@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <optional>
 
+// The most lines a waterfall shows; a channel's lines past it stay in the file.
+inline constexpr int64_t kMaxWaterfallLines = 16373;
+
 // A channel's waterfall: signed 16-bit little-endian values, dB x 128, `width` per line.
 class WaterfallLevels {
 public:

@@ -157,7 +157,7 @@ public:
     void AbortRun();
 
     // A waterfall of more lines than this is cut to it, with the 16K-lines warning.
-    static constexpr int64_t MaxWaterfallLines = 16373;
+    static constexpr int64_t MaxWaterfallLines = kMaxWaterfallLines;
     // Caps lines at MaxWaterfallLines with that warning; true when it was capped.
     static bool CapWaterfallLines(int64_t& lines);
     // Choosing a channel longer than the cap warns unless this is cleared; a tool that tunes

@@ -169,8 +169,12 @@ SignalStrengthRun::Tick SignalStrengthRun::Step(RunTuner& tuner, const QString& 
             TakeChannel(shown);
             row += QStringLiteral(" - Tuned to ") + DefaultNumberText(shown.frequency) + QStringLiteral(" kHz");
             mainWindowkHz = k;
-            if (shown.fileLines > nLines && !longerChannelNoted) {
+            // Said once for a channel longer than the CSV, and once more for the first one
+            // past what a waterfall shows, whose warning must still come.
+            const bool pastCap = shown.fileLines > kMaxWaterfallLines;
+            if (shown.fileLines > nLines && (!longerChannelNoted || (pastCap && !pastCapNoted))) {
                 longerChannelNoted = true;
+                pastCapNoted = pastCapNoted || pastCap;
                 tick.longerChannelLines = shown.fileLines;
             }
         }

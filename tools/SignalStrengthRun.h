@@ -97,6 +97,7 @@ public:
     int64_t numFreqs = 0;
     std::vector<bool> okToWrite;
     bool longerChannelNoted = false; // the run has said the CSV holds part of a channel
+    bool pastCapNoted = false;       // ... of a channel longer than a waterfall shows
 
 private:
     void TakeChannel(const TunedChannel& channel);

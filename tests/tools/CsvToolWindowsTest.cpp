@@ -430,6 +430,23 @@ TEST_F(CsvTools, TheLongWaterfallWarningComesOncePerRunAndTheLogSaysWhatTheCsvHo
     EXPECT_EQ(choosing.texts.size(), 1);
 }
 
+// A channel longer than the CSV but short of the cap, tuned first, does not use up the
+// warning that a later channel past the cap must still give.
+TEST_F(CsvTools, AChannelPastTheCapWarnsAfterAShorterLongerOne)
+{
+    const uint64_t longer = MainWindow::MaxWaterfallLines + 1;
+    OpenFile({{"00530.000", -60, 100}, {"00540.000", -70, 200}, {"00550.000", -70, longer}});
+    ProcessFreqListWindow* tool = Tool(WriteText("list.txt", "540\n550\n"), Path("out.csv"));
+    CollectedMessages messages;
+    tool->PushButton1()->click();
+    RunTicks(tool);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("Waterfalls must be less than 16K lines long"));
+    const QStringList log = Rows(tool->Listbox1());
+    EXPECT_EQ(log.count("The CSV holds the first 100 lines of 200"), 1);
+    EXPECT_EQ(log.count("The CSV holds the first 100 lines of 16374"), 1);
+}
+
 TEST_F(CsvTools, AListTooLargeToReadIsRefusedByNameAndNothingIsWritten)
 {
     OpenFile();
