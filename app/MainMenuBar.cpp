@@ -187,20 +187,6 @@ QAction* MainMenuBar::AppendItem(const QString& menuName, const QString& name, c
     return item;
 }
 
-void MainMenuBar::RemoveItemAt(const QString& menuName, int position)
-{
-    QMenu* menu = Child(menuName);
-    if (!menu)
-        throw NilObjectException("No menu named " + menuName.toStdString());
-    const QList<QAction*> items = menu->actions();
-    if (position < 0 || position >= items.size())
-        return;
-    QAction* item = items.at(position);
-    menu->removeAction(item);
-    // The item may be the one whose choice is running now.
-    item->deleteLater();
-}
-
 void MainMenuBar::RemoveItemsFrom(const QString& menuName, int position)
 {
     QMenu* old = Child(menuName);

@@ -42,11 +42,9 @@ public:
     QMenu* SubMenu(const QString& name) const;
 
     // Appends a plain item that reaches the handlers bound to its name to one of the bar's
-    // menus (the channel items are added this way at run time), or removes the item at a
-    // position of such a menu. The menu owns its items.
+    // menus (the channel items are added this way at run time). The menu owns its items.
     QAction* AppendItem(const QString& menuName, const QString& name, const QString& caption,
                         std::optional<int64_t> index = {});
-    void RemoveItemAt(const QString& menuName, int position);
     // Removes every item from position on, in time that grows with their count.
     void RemoveItemsFrom(const QString& menuName, int position);
     static std::optional<int64_t> Index(const QAction* item);

@@ -15,29 +15,6 @@ void Axis(int& start, int& length, bool lockedStart, bool lockedEnd, int delta)
         start += delta;
 }
 
-struct Span {
-    int start, length;
-    int End() const { return start + length; }
-};
-
-Span SpanOf(const QRect& r, bool horizontal)
-{
-    return horizontal ? Span{r.x(), r.width()} : Span{r.y(), r.height()};
-}
-
-bool Apart(Span a, Span b) { return a.End() <= b.start || b.End() <= a.start; }
-
-// How far the area can shrink along one axis (a negative change, or 0) while holds() stays
-// true at every step.
-template <typename Holds>
-int Shrinkable(int baseLength, Holds holds)
-{
-    int delta = 0;
-    while (baseLength + delta > 1 && holds(delta - 1))
-        --delta;
-    return delta;
-}
-
 } // namespace
 
 QRect AnchoredLayout::Place(const QRect& bounds, unsigned anchors, QSize base, QSize area)
@@ -99,67 +76,4 @@ void AnchoredLayout::Apply(QSize area) const
 {
     for (const Entry& e : entries_)
         e.control->setGeometry(PlaceOf(e, area));
-}
-
-QSize AnchoredLayout::MinimumArea() const
-{
-    int shrinkX = -(base_.width() - 1), shrinkY = -(base_.height() - 1);
-    const auto at = [&](const Entry& e, bool horizontal, int delta) {
-        const QSize area = horizontal ? QSize(base_.width() + delta, base_.height())
-                                      : QSize(base_.width(), base_.height() + delta);
-        return SpanOf(Place(e.bounds, e.anchors, base_, area), horizontal);
-    };
-    const auto limit = [&](bool horizontal, int delta) {
-        int& shrink = horizontal ? shrinkX : shrinkY;
-        shrink = std::max(shrink, delta);
-    };
-
-    for (const Entry& e : entries_) {
-        for (const bool horizontal : {true, false}) {
-            const int baseLength = horizontal ? base_.width() : base_.height();
-            const Span start = SpanOf(e.bounds, horizontal);
-            if (start.start < 0 || start.End() > baseLength)
-                continue;
-            // A control without a smallest size of its own keeps the size it asks for (a
-            // scroll bar its arrows and thumb), or a pixel.
-            QSize hint = e.control->minimumSizeHint();
-            if (!hint.isValid())
-                hint = e.control->sizeHint();
-            const int smallest = std::min(start.length, std::max(1, horizontal ? hint.width() : hint.height()));
-            limit(horizontal, Shrinkable(baseLength, [&](int delta) {
-                const Span s = at(e, horizontal, delta);
-                return s.start >= 0 && s.End() <= baseLength + delta && s.length >= smallest;
-            }));
-        }
-    }
-
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        for (size_t j = i + 1; j < entries_.size(); ++j) {
-            const Entry& a = entries_[i];
-            const Entry& b = entries_[j];
-            // Kept apart along an axis they are apart on at the base size; of two such axes,
-            // the one that lets the area shrink the further in proportion.
-            int best = 0;
-            bool bestHorizontal = true, any = false;
-            double bestShare = 2.0;
-            for (const bool horizontal : {true, false}) {
-                if (!Apart(SpanOf(a.bounds, horizontal), SpanOf(b.bounds, horizontal)))
-                    continue;
-                const int baseLength = horizontal ? base_.width() : base_.height();
-                const int delta = Shrinkable(baseLength, [&](int d) {
-                    return Apart(at(a, horizontal, d), at(b, horizontal, d));
-                });
-                const double share = double(baseLength + delta) / baseLength;
-                if (!any || share < bestShare) {
-                    any = true;
-                    best = delta;
-                    bestHorizontal = horizontal;
-                    bestShare = share;
-                }
-            }
-            if (any)
-                limit(bestHorizontal, best);
-        }
-    }
-    return {base_.width() + shrinkX, base_.height() + shrinkY};
 }

@@ -31,10 +31,6 @@ public:
     void KeepRightOf(QWidget* control, QWidget* neighbour, int gap);
     // Places every control for an area of this size.
     void Apply(QSize area) const;
-    // The smallest area at which the anchors push no control out of the area or over
-    // another, nor shrink a stretching one below its smallest useful size. Controls that
-    // overlap at the base size (never shown together) are not held apart.
-    QSize MinimumArea() const;
 
     // Where a place given at the base size lands in an area of this size.
     static QRect Place(const QRect& bounds, unsigned anchors, QSize base, QSize area);

@@ -155,7 +155,7 @@ TEST_F(MainMenuBarTest, EveryHolderShowsTheSameItems)
         EXPECT_TRUE(menus[2]->menu<QMenu*>()->actions().contains(added));
     }
     EXPECT_EQ(bar.Lookup("ChannelItem", 7), added);
-    bar.RemoveItemAt("ChannelsMenu", int(bar.Child("ChannelsMenu")->actions().size()) - 1);
+    bar.RemoveItemsFrom("ChannelsMenu", int(bar.Child("ChannelsMenu")->actions().size()) - 1);
     EXPECT_FALSE(bar.Child("ChannelsMenu")->actions().contains(added));
 }
 
@@ -219,7 +219,7 @@ TEST_F(MainMenuBarTest, ChoiceGoesToFrontWindowThenApplication)
     bar.EnableMenuItems();
     bar.Lookup("HelpShowHelp")->trigger();
     EXPECT_EQ(calls, QStringList({"app help"}));
-    bar.RemoveItemAt("ChannelsMenu", int(bar.Child("ChannelsMenu")->actions().indexOf(channel)));
+    bar.RemoveItemsFrom("ChannelsMenu", int(bar.Child("ChannelsMenu")->actions().indexOf(channel)));
 }
 
 TEST_F(MainMenuBarTest, ItemsAreEnabledByWhoAnswersThem)

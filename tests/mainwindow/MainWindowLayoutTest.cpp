@@ -243,34 +243,6 @@ TEST_F(MainWindowLayout, RotationSwapsTheAxesAndMovesTheWaterfall)
     EXPECT_TRUE(window->CanvasFrequencyAxisVertical()->isHidden());
 }
 
-TEST(AnchoredLayoutMinimum, StopsWhereAnchorsWouldPushControlsTogetherOrAway)
-{
-    QWidget area;
-    const auto add = [&](AnchoredLayout& layout, QRect bounds, unsigned anchors) {
-        auto* control = new QWidget(&area);
-        layout.Add(control, bounds, anchors);
-    };
-    const unsigned lt = AnchorLeft | AnchorTop, tr = AnchorTop | AnchorRight;
-    const unsigned all = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
-
-    // A right-locked control slides left to its neighbour (width 160); a stretching one keeps
-    // a pixel (height 51). The pair that overlaps at the base size is not held apart.
-    AnchoredLayout layout(QSize(200, 100));
-    add(layout, {10, 10, 50, 20}, lt);
-    add(layout, {100, 10, 50, 20}, tr);
-    add(layout, {10, 40, 180, 50}, all);
-    add(layout, {55, 15, 30, 10}, tr);
-    EXPECT_EQ(layout.MinimumArea(), QSize(160, 51));
-
-    // Controls apart only vertically are held apart vertically; a bottom-locked one also
-    // stays inside the area, and one already outside at the base size is left as it is.
-    AnchoredLayout stacked(QSize(200, 100));
-    add(stacked, {10, 10, 50, 20}, lt);
-    add(stacked, {10, 70, 50, 20}, AnchorLeft | AnchorBottom);
-    add(stacked, {250, 10, 20, 20}, lt);
-    EXPECT_EQ(stacked.MinimumArea(), QSize(60, 60));
-}
-
 // Every control shown in either layout, at rest or during a run.
 std::vector<QWidget*> ShownControls(MainWindow* window)
 {
