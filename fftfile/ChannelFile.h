@@ -14,6 +14,9 @@ class VirtualVolume;
 
 namespace ChannelFile {
 
+// Every value of a gap line, a stretch of time no recording covers (-255.99 dB).
+constexpr int16_t kGapValue = -32767;
+
 // Whole lines in a file of that length; 0 for a display width below 1.
 uint64_t LineCount(int64_t lengthBytes, int64_t displayWidth);
 

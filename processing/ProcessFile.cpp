@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int16_t kGapValue = -32767;
 constexpr double kLevelUpper = -50.0;
 constexpr double kLevelLower = -130.0;
 
@@ -183,7 +182,7 @@ void ReadDataThread::WriteGapLines(double start, double delta)
         // lines takes only gap lines with it.
         volume_->Flush();
     }
-    std::fill(dbBuf.begin(), dbBuf.end(), kGapValue);
+    std::fill(dbBuf.begin(), dbBuf.end(), ChannelFile::kGapValue);
     // A stop ends the gap lines as it ends the data lines; the recording's loop then makes its
     // one last pass.
     for (int64_t k = 0; k < count && !Aborted() && !flags_->shouldStopProcessingCurrentFile.load(); ++k) {

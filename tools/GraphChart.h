@@ -2,6 +2,7 @@
 // by Qt Charts off screen into a picture of the canvas's size.
 #pragma once
 
+#include "fftfile/ChannelFile.h"
 #include "tools/UtcTimeAxis.h"
 
 #include <QFont>
@@ -19,9 +20,9 @@ struct GraphSeries {
     const std::vector<double>& noise;
 };
 
-// The peak of a window that lies wholly in a gap line (every value -32767). Such a line has
-// no level to show: the chart leaves it off, as it does a line with no time.
-constexpr double kGapLineLevel = -32767 / 128.0;
+// The peak of a window that lies wholly in a gap line. Such a line has no level to show:
+// the chart leaves it off, as it does a line with no time.
+constexpr double kGapLineLevel = ChannelFile::kGapValue / 128.0;
 
 // The chart at exactly this size; a null picture for a size with no pixels.
 QImage RenderGraph(const GraphSeries& series, QSize size);
