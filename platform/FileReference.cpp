@@ -79,3 +79,10 @@ bool FileReference::Delete() const
         return QDir().rmdir(path_);
     return QFile::remove(path_);
 }
+
+QString FileKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}

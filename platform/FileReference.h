@@ -45,3 +45,7 @@ public:
 private:
     QString path_; // absolute, clean, with '/' separators
 };
+
+// One text per file whatever its spelling (a link, "./", ".."): its canonical path, or, for a
+// file that is not there (yet), its cleaned absolute path.
+QString FileKey(const QString& path);

@@ -173,13 +173,6 @@ std::vector<ListedRecording> ReadListedBatch(const QStringList& paths, const Rec
     return batch;
 }
 
-QString ListedFileKey(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 namespace {
 
 QString UnreadReason(const ListedRecording& e)
@@ -195,14 +188,14 @@ std::vector<ListedRecording> NewToTheList(std::vector<ListedRecording> batch, co
 {
     QSet<QString> keys;
     for (const FileReference& file : listed)
-        keys.insert(ListedFileKey(file.NativePath()));
+        keys.insert(FileKey(file.NativePath()));
     std::vector<ListedRecording> taken;
     for (ListedRecording& e : batch) {
         if (leaveOutUnread && !e.read) {
             leftOut.push_back({e.file.Name(), UnreadReason(e)});
             continue;
         }
-        const QString key = ListedFileKey(e.file.NativePath());
+        const QString key = FileKey(e.file.NativePath());
         if (keys.contains(key)) {
             leftOut.push_back({e.file.Name(), QStringLiteral("already listed")});
             continue;

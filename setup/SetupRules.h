@@ -86,10 +86,6 @@ enum class ReaderMessages { Show, Hold };
 std::vector<ListedRecording> ReadListedBatch(const QStringList& paths, const RecordingSettings& settings,
                                              ReaderMessages readerMessages = ReaderMessages::Show);
 
-// One text per file whatever its spelling (a link, "./", ".."): its canonical path, or, for a
-// file that is not there (yet), its cleaned absolute path.
-QString ListedFileKey(const QString& path);
-
 // A chosen file that a recording list does not take, and why.
 struct LeftOutFile {
     QString name;

@@ -1,7 +1,7 @@
 #include "tools/AutoProcessWatch.h"
 
 #include "platform/CalendarDate.h"
-#include "setup/SetupRules.h"
+#include "platform/FileReference.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -67,7 +67,7 @@ bool AutoProcessWatch::CheckIfThisFileIsNew(const FileReference& file)
 {
     const QString path = file.NativePath();
     // The run's own FFT file, and its journal while it commits, are never recordings.
-    if (found_.contains(ListedFileKey(path)) || IsRunOutput(file))
+    if (found_.contains(FileKey(path)) || IsRunOutput(file))
         return false;
     NoteAsFound(file);
     newlyFoundFileToMonitor = file;
@@ -170,7 +170,7 @@ void AutoProcessWatch::AddAFileToProcess(const FileReference& file)
 void AutoProcessWatch::NoteAsFound(const FileReference& file)
 {
     const QString path = file.NativePath();
-    const QString key = ListedFileKey(path);
+    const QString key = FileKey(path);
     if (found_.contains(key))
         return;
     found_.insert(key);
@@ -181,8 +181,8 @@ bool AutoProcessWatch::IsRunOutput(const FileReference& file) const
 {
     if (storedRun.outputFile.NativePath().isEmpty())
         return false;
-    const QString output = ListedFileKey(storedRun.outputFile.NativePath());
-    const QString path = ListedFileKey(file.NativePath());
+    const QString output = FileKey(storedRun.outputFile.NativePath());
+    const QString path = FileKey(file.NativePath());
     return path == output || path == output + QStringLiteral("-journal");
 }
 

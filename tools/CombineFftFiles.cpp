@@ -4,6 +4,7 @@
 #include "fftfile/TimestampFile.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "platform/Exceptions.h"
+#include "platform/FileReference.h"
 #include "platform/LineEnd.h"
 #include "platform/UserMessage.h"
 
@@ -21,15 +22,7 @@ const QString CombineFftFiles::kFinishedText = QStringLiteral("Finished, please 
 
 namespace {
 
-// Two spellings of one file: by canonical path where it exists, else by the cleaned absolute path.
-bool SameFile(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() || !cb.isEmpty())
-        return ca == cb;
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
+bool SameFile(const QString& a, const QString& b) { return FileKey(a) == FileKey(b); }
 
 bool AnySameFile(const QStringList& paths, const QString& path)
 {
