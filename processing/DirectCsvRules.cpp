@@ -7,29 +7,34 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cmath>
 
-std::optional<std::vector<double>> ReadFrequencyList(const QString& path, QString* tooLarge)
+namespace {
+
+struct ListEncoding {
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    qsizetype markBytes = 0; // the byte-order mark's length, 0 without one
+    qsizetype unitBytes = 1; // every character takes at least one unit
+};
+
+ListEncoding EncodingOf(const QByteArray& head)
 {
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Read to one byte past the limit, so a file that grows meanwhile is caught too.
-    const QByteArray bytes = file.read(kMaxFrequencyListBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    if (bytes.size() > kMaxFrequencyListBytes) {
-        if (tooLarge)
-            *tooLarge = QStringLiteral("Could not read ") + QFileInfo(path).fileName()
-                        + QStringLiteral(": it is larger than a frequency list may be (")
-                        + QString::number(kMaxFrequencyListBytes / (1024 * 1024)) + QStringLiteral(" MB)");
-        return std::nullopt;
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(head);
+    if (!marked)
+        return {};
+    switch (*marked) {
+    case QStringConverter::Utf8: return {QStringConverter::Utf8, 3, 1};
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE: return {*marked, 2, 2};
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE: return {*marked, 4, 4};
+    default: return {};
     }
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar::ByteOrderMark))
-        text.remove(0, 1);
+}
+
+std::vector<double> LineValues(const QString& text)
+{
     std::vector<double> freqs;
     qsizetype start = 0;
     while (start < text.size()) {
@@ -42,6 +47,41 @@ std::optional<std::vector<double>> ReadFrequencyList(const QString& path, QStrin
         start = end + 1;
     }
     return freqs;
+}
+
+} // namespace
+
+QString FrequencyListLimitText()
+{
+    return QStringLiteral("larger than a frequency list may be (%1 MB)").arg(kMaxFrequencyListBytes / (1024 * 1024));
+}
+
+std::optional<std::vector<double>> ReadFrequencyList(const QString& path, QString* tooLarge)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const ListEncoding form = EncodingOf(file.peek(4));
+    // Read to one unit past the most a list may hold, so a file that grows meanwhile is
+    // caught too; each unit gives at least one byte of UTF-8.
+    const qint64 most = form.markBytes + form.unitBytes * (kMaxFrequencyListBytes + 1);
+    const QByteArray bytes = file.read(most);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    const QByteArrayView body = QByteArrayView(bytes).sliced(qMin(form.markBytes, bytes.size()));
+    // Only the one mark is dropped: a second is a character of the first line.
+    QStringDecoder decode(form.encoding, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decode(body);
+    const qint64 utf8Bytes = form.encoding == QStringConverter::Utf8 ? body.size() : text.toUtf8().size();
+    if (bytes.size() == most || utf8Bytes > kMaxFrequencyListBytes) {
+        if (tooLarge)
+            *tooLarge = QStringLiteral("Could not read ") + QFileInfo(path).fileName() + QStringLiteral(": it is ")
+                        + FrequencyListLimitText();
+        return std::nullopt;
+    }
+    return LineValues(text);
 }
 
 DirectCsvPlan PlanDirectCsvRecording(RecordingFileClass& rec, double ppm, double autoRate,

@@ -12,15 +12,21 @@
 
 class RecordingFileClass;
 
-// The largest list file read: some 95,000 frequencies, far beyond any real list, while a
-// file of that size that is all line ends still loads into a window in a second or so.
+// The most text a list may hold, in UTF-8 bytes whatever the file's encoding, so that a list
+// reads alike in every encoding and a list the program saves (in UTF-8) opens again: some
+// 95,000 frequencies, far beyond any real list, while a file of that size that is all line
+// ends still loads into a window in a second or so.
 constexpr qint64 kMaxFrequencyListBytes = 1024 * 1024;
 
 // One frequency in kHz per line, each line read with the user's decimal mark (a blank line or
 // one not starting with a number is 0); CR, LF and CRLF each end a line, and a last line end
-// adds nothing. Only a regular file is read (a pipe or device could block for ever); none when
-// it cannot be read, or is larger than kMaxFrequencyListBytes: *tooLarge then holds the message.
+// adds nothing. A byte-order mark gives the encoding (UTF-8, UTF-16 or UTF-32 in either byte
+// order); without one the file is UTF-8. Only a regular file is read (a pipe or device could
+// block for ever); none when it cannot be read, or its text is larger than
+// kMaxFrequencyListBytes: *tooLarge then holds the message.
 std::optional<std::vector<double>> ReadFrequencyList(const QString& path, QString* tooLarge = nullptr);
+// "larger than a frequency list may be (1 MB)", for every message about the limit.
+QString FrequencyListLimitText();
 
 // A recording as a direct run reads it, after the clock correction.
 struct DirectCsvPlan {

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -59,6 +61,36 @@ TEST_F(FrequencyList, ReadsEveryLineAsANumberWhateverItsLineEnd)
     }
 }
 
+// Editors save "Unicode" lists as UTF-16 or UTF-32 with a byte-order mark; the mark decides.
+TEST_F(FrequencyList, TheByteOrderMarkGivesTheEncoding)
+{
+    const QString text = QStringLiteral("\uFEFF531\r\n540 kHz\r\n549\r\n");
+    const struct {
+        QStringConverter::Encoding encoding;
+        const char* name;
+    } encodings[] = {
+        {QStringConverter::Utf8, "UTF-8"},       {QStringConverter::Utf16LE, "UTF-16LE"},
+        {QStringConverter::Utf16BE, "UTF-16BE"}, {QStringConverter::Utf32LE, "UTF-32LE"},
+        {QStringConverter::Utf32BE, "UTF-32BE"},
+    };
+    for (const auto& e : encodings) {
+        SCOPED_TRACE(e.name);
+        QStringEncoder encode(e.encoding);
+        const auto values = ReadFrequencyList(Write("unicode.txt", encode(text)));
+        ASSERT_TRUE(values);
+        EXPECT_EQ(*values, (std::vector<double>{531, 540, 549}));
+    }
+    // Without a mark the bytes are UTF-8, whatever else they might be.
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    EXPECT_EQ(*ReadFrequencyList(Write("unmarked.txt", utf16(QStringLiteral("531\n")))), (std::vector<double>{5, 0}));
+    // A UTF-16 file cut inside a character reads its whole lines.
+    const QByteArray cut = QByteArray("\xFF\xFE" "5\0" "3\0" "1\0" "\n\0" "6", 11);
+    const auto values = ReadFrequencyList(Write("cut.txt", cut));
+    ASSERT_TRUE(values);
+    ASSERT_FALSE(values->empty());
+    EXPECT_EQ(values->front(), 531);
+}
+
 TEST_F(FrequencyList, TheStartKeepsOnlyValuesStrictlyInsideItsRange)
 {
     const auto values = ReadFrequencyList(Write("edges.txt", "100\n100.0001\n\n29999.9999\n30000\n531\n531\n-600\n"));
@@ -76,21 +108,47 @@ TEST_F(FrequencyList, OnlyARegularFileIsRead)
     EXPECT_FALSE(ReadFrequencyList(fifo));
 }
 
-TEST_F(FrequencyList, AFileLargerThanAListMayBeIsRefusedByName)
+// The limit is on the list's text in UTF-8, whatever the file's encoding. Sparse files of
+// zeros after the mark: one long line that reads 0.
+TEST_F(FrequencyList, AListLargerThanAListMayBeIsRefusedByName)
 {
-    // Sparse files of zeros: one long line that reads 0.
-    const auto sized = [&](const QString& name, qint64 bytes) {
-        const QString path = Write(name, {});
-        EXPECT_TRUE(QFile::resize(path, bytes));
-        return path;
+    const qint64 limit = kMaxFrequencyListBytes;
+    // Big-endian UTF-16: the little-endian mark and a first character of 0 are the UTF-32 mark.
+    const QByteArray utf16 = "\xFE\xFF", utf32 = QByteArray("\xFF\xFE\0\0", 4), utf8 = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        QByteArray mark;
+        qint64 zeros;
+        bool read;
+    } cases[] = {
+        {"limit.txt", {}, limit, true},
+        {"huge.txt", {}, limit + 1, false},
+        {"utf8-limit.txt", utf8, limit, true},
+        {"utf8-huge.txt", utf8, limit + 1, false},
+        {"utf16-limit.txt", utf16, 2 * limit, true},
+        {"utf16-huge.txt", utf16, 2 * limit + 2, false},
+        {"utf32-limit.txt", utf32, 4 * limit, true},
+        {"utf32-huge.txt", utf32, 4 * limit + 4, false},
     };
-    QString tooLarge;
-    const auto atLimit = ReadFrequencyList(sized("limit.txt", kMaxFrequencyListBytes), &tooLarge);
-    ASSERT_TRUE(atLimit);
-    EXPECT_EQ(*atLimit, std::vector<double>{0});
-    EXPECT_EQ(tooLarge, "");
-    EXPECT_FALSE(ReadFrequencyList(sized("huge.txt", kMaxFrequencyListBytes + 1), &tooLarge));
-    EXPECT_EQ(tooLarge, "Could not read huge.txt: it is larger than a frequency list may be (1 MB)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(c.name, c.mark);
+        ASSERT_TRUE(QFile::resize(path, c.mark.size() + c.zeros));
+        QString tooLarge;
+        const auto values = ReadFrequencyList(path, &tooLarge);
+        if (c.read) {
+            ASSERT_TRUE(values);
+            EXPECT_EQ(*values, std::vector<double>{0});
+            EXPECT_EQ(tooLarge, "");
+        } else {
+            EXPECT_FALSE(values);
+            EXPECT_EQ(tooLarge, QString("Could not read %1: it is larger than a frequency list may be (1 MB)").arg(c.name));
+        }
+    }
+    // Two bytes of UTF-8 for each of these characters, in half as many bytes of UTF-16.
+    QStringEncoder encode(QStringConverter::Utf16BE);
+    const QByteArray wide = utf16 + encode(QString(limit / 2 + 1, QChar(0xE9)));
+    EXPECT_FALSE(ReadFrequencyList(Write("wide.txt", wide)));
 }
 
 TEST_F(FrequencyList, WritesEachRowWithItsLineEndAndReadsItBack)
