@@ -2,6 +2,7 @@
 
 #include "platform/LineEnd.h"
 #include "platform/Numbers.h"
+#include "processing/DirectCsvRules.h"
 
 #include <algorithm>
 
@@ -18,7 +19,24 @@ std::vector<double> FrequenciesInRange(const std::vector<double>& values)
     return kept;
 }
 
-bool WriteTextRow(WholeFileWriter& file, const QString& row) { return file.Write((row + kLineEnd).toUtf8()); }
+namespace {
+
+QByteArray RowBytes(const QString& row) { return (row + kLineEnd).toUtf8(); }
+
+} // namespace
+
+bool WriteTextRow(WholeFileWriter& file, const QString& row) { return file.Write(RowBytes(row)); }
+
+QString FrequencyListSaveRefusal(const QStringList& rows)
+{
+    qint64 bytes = 0;
+    for (const QString& row : rows)
+        bytes += RowBytes(row).size();
+    if (bytes <= kMaxFrequencyListBytes)
+        return {};
+    return QStringLiteral("Could not save the list: its %1 rows would make a file ").arg(rows.size())
+           + FrequencyListLimitText();
+}
 
 bool WriteTextRows(const QString& path, const QStringList& rows, QString* reason)
 {

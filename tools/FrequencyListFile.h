@@ -22,5 +22,9 @@ bool WriteTextRows(const QString& path, const QStringList& rows, QString* reason
 // One row and its line end, for a writer that makes its rows as it goes.
 bool WriteTextRow(WholeFileWriter& file, const QString& row);
 
+// Why the rows may not be saved as a list, empty when they may: the file WriteTextRows makes
+// of them would be larger than ReadFrequencyList reads.
+QString FrequencyListSaveRefusal(const QStringList& rows);
+
 // The rows read as numbers, ascending, each in the row pattern.
 QStringList SortedFrequencyRows(const QStringList& rows);

@@ -138,6 +138,11 @@ bool WindowCsvFrequencyList::Listbox1_ContextualMenuAction(QAction* chosen)
 
 void WindowCsvFrequencyList::PushButtonSave_Action()
 {
+    // A list too large to open again is not saved, and the file stays as it was.
+    if (const QString refused = FrequencyListSaveRefusal(Rows()); !refused.isEmpty()) {
+        ShowMessage(refused);
+        return;
+    }
     FileReference target = ourFile;
     if (!target.IsValid()) {
         const QString path = chooseSaveFile ? chooseSaveFile() : QString();

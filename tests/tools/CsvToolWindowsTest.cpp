@@ -587,6 +587,45 @@ TEST_F(CsvTools, TheSelectedRowIsDeletedByButtonContextMenuAndEditDelete)
     EXPECT_EQ(list->Rows(), QStringList{"550.0000"});
 }
 
+// Rows the window writes are longer than the rows typed: a list that opened may have grown past
+// what opens. Such a list is not saved, and the file stays as it was.
+TEST_F(CsvTools, AListTooLargeToOpenAgainIsNotSaved)
+{
+    QByteArray typed;
+    for (int i = 0; i < 120000; ++i)
+        typed += "531\r\n";
+    const QString path = WriteText("long.txt", typed);
+    WindowCsvFrequencyList::OpenListFile(FileReference(path));
+    WindowCsvFrequencyList* list = WindowCsvFrequencyList::Existing();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Listbox1()->count(), 120000);
+    int asked = 0;
+    list->chooseSaveFile = [&] {
+        ++asked;
+        return Path("other.txt");
+    };
+    CollectedMessages messages;
+    list->PushButtonSave()->click();
+    EXPECT_EQ(messages.texts, QStringList{"Could not save the list: its 120000 rows would make a file larger than a "
+                                          "frequency list may be (1 MB)"});
+    EXPECT_EQ(Bytes(path), typed);
+    EXPECT_EQ(list->windowTitle(), "CSV Frequencies long.txt");
+
+    // Nor is a new list asked a name for.
+    delete list;
+    list = WindowCsvFrequencyList::Instance();
+    list->chooseSaveFile = [&] {
+        ++asked;
+        return Path("other.txt");
+    };
+    for (int i = 0; i < 120000; ++i)
+        list->AddFrequency(531);
+    list->PushButtonSave()->click();
+    EXPECT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(QFile::exists(Path("other.txt")));
+}
+
 TEST_F(CsvTools, AFailedSaveKeepsTheTitleAndIsReported)
 {
     WindowCsvFrequencyList* list = WindowCsvFrequencyList::Instance();

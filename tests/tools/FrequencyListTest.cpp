@@ -151,6 +151,36 @@ TEST_F(FrequencyList, AListLargerThanAListMayBeIsRefusedByName)
     EXPECT_FALSE(ReadFrequencyList(Write("wide.txt", wide)));
 }
 
+// What the program saves, it opens again: the save is refused exactly where the read would be.
+TEST_F(FrequencyList, AListIsSavedOnlyWhenItWouldBeReadBack)
+{
+    // Rows of ten bytes with their line ends, and a last row that brings the file to the
+    // limit; its accented first letter takes two bytes in UTF-8.
+    const qint64 fullRows = kMaxFrequencyListBytes / 10;
+    const qint64 rest = kMaxFrequencyListBytes % 10;
+    const QString path = dir.filePath("saved.txt");
+    for (const qint64 over : {0, 1}) {
+        SCOPED_TRACE(over);
+        QStringList rows(fullRows, QStringLiteral("1234.5678"));
+        rows << QChar(0xE9) + QString(rest - 3 + over, u'9');
+        const QString refusal = FrequencyListSaveRefusal(rows);
+        ASSERT_TRUE(WriteTextRows(path, rows));
+        ASSERT_EQ(QFileInfo(path).size(), kMaxFrequencyListBytes + over);
+        QString tooLarge;
+        const auto values = ReadFrequencyList(path, &tooLarge);
+        if (over) {
+            EXPECT_EQ(refusal, QString("Could not save the list: its %1 rows would make a file larger than a "
+                                       "frequency list may be (1 MB)")
+                                   .arg(rows.size()));
+            EXPECT_FALSE(values);
+        } else {
+            EXPECT_EQ(refusal, "");
+            ASSERT_TRUE(values);
+            EXPECT_EQ(values->size(), size_t(rows.size()));
+        }
+    }
+}
+
 TEST_F(FrequencyList, WritesEachRowWithItsLineEndAndReadsItBack)
 {
     const QString path = dir.filePath("out.txt");
