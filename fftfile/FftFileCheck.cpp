@@ -33,18 +33,21 @@ QString Check(VirtualVolume& volume, CheckedFftFile& out)
     if (!out.timestamps || !UsableGeometry(out.timestamps->freqWidth, out.timestamps->displayWidth))
         return QStringLiteral("the header of TIMESTAMP.DAT is not one a run writes");
     const int64_t lineBytes = int64_t(out.timestamps->displayWidth) * 2;
-    // A few stray bytes after one channel's last line cost that channel nothing but the
-    // bytes, as a part line is never read; a width that fits no channel with lines in it is
-    // a damaged header.
-    bool partLine = false, wholeLines = false;
+    // A few stray bytes after a channel's last line cost that channel nothing but the bytes,
+    // as a part line is never read. The width is wrong only when no channel agrees with it:
+    // by lines that end where the channel ends, or by as many whole lines as there are line
+    // times (one fewer where the run stopped between a time and its line).
+    const uint64_t times = out.timestamps->Count();
+    bool partLine = false, agrees = false;
     for (const QString& name : out.channels) {
         int64_t length = 0;
         if (!volume.Child(name).IsWhole(&length))
             return name + QStringLiteral(" is missing part of its data");
+        const uint64_t lines = uint64_t(length / lineBytes);
         partLine = partLine || length % lineBytes != 0;
-        wholeLines = wholeLines || (length > 0 && length % lineBytes == 0);
+        agrees = agrees || (length > 0 && length % lineBytes == 0) || lines == times || lines + 1 == times;
     }
-    if (partLine && !wholeLines)
+    if (partLine && !agrees)
         return QStringLiteral("no channel holds whole lines of the %1 values TIMESTAMP.DAT gives").arg(lineBytes / 2);
     IqFilesFile::Read(volume); // read here so that its damage is found here
     return {};

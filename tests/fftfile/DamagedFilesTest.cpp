@@ -64,39 +64,55 @@ TEST(DamagedFftFiles, EachIsRefusedWithItsDamageNamedAndNoLengthBeyondTheFile)
 }
 
 // Stray bytes after the last line of some channels: the file opens and each channel shows
-// its whole lines, unless no channel holds whole lines of the header's width.
-TEST(DamagedFftFiles, StrayBytesAfterAChannelsLastLineAreLeftUnreadUnlessNoChannelFitsTheWidth)
+// its whole lines, unless no channel agrees with the header's width, by ending on a whole
+// line or by holding a whole line for each line time (or one fewer, a run stopped between
+// the time and its line).
+TEST(DamagedFftFiles, StrayBytesAfterAChannelsLastLineAreLeftUnreadUnlessNoChannelAgreesWithTheWidth)
 {
     ScratchDir dir;
     const QString good = dir.Path("good.fft");
     damaged::WriteGoodFile(good);
+    const QString second = damaged::kChannels[1];
     const struct {
         const char* name;
         QStringList strayIn;
+        bool oneChannel;
+        int extraTimes;
         bool opens;
     } cases[] = {
-        {"second", {damaged::kChannels[1]}, true},
-        {"first", {damaged::kChannels[0]}, true},
-        {"both", damaged::kChannels, false},
+        {"second", {second}, false, 0, true},
+        {"first", {damaged::kChannels[0]}, false, 0, true},
+        {"both", damaged::kChannels, false, 0, true},
+        {"only", {damaged::kChannels[0]}, true, 0, true},
+        {"only-stopped-before-its-line", {damaged::kChannels[0]}, true, 1, true},
+        {"only-two-times-short", {damaged::kChannels[0]}, true, 2, false},
+        {"both-two-times-short", damaged::kChannels, false, 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.Path(QString("stray-%1.fft").arg(c.name));
         ASSERT_TRUE(QFile::copy(good, path));
+        if (c.oneChannel)
+            damaged::DropChild(path, second);
         for (const QString& channel : c.strayIn)
             damaged::AppendStrayBytes(path, channel);
+        if (c.extraTimes > 0)
+            damaged::AppendStrayBytes(path, TimestampFile::Name, QByteArray(4 * c.extraTimes, '\x01'));
 
         const QStringList messages = ViewerMessages(path);
         if (!c.opens) {
             ASSERT_EQ(messages.size(), 1);
-            EXPECT_TRUE(messages[0].startsWith(QFileInfo(path).fileName() + " is damaged: ")) << messages[0].toStdString();
+            EXPECT_EQ(messages[0],
+                      QFileInfo(path).fileName() + " is damaged: no channel holds whole lines of the 200 values "
+                                                   "TIMESTAMP.DAT gives");
             continue;
         }
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
         const auto file = FftFileCheck::Open(path, nullptr);
         ASSERT_TRUE(file);
+        EXPECT_EQ(file->channels.size(), c.oneChannel ? 1 : 2);
         const auto original = VirtualVolume::Open(good);
-        for (const QString& name : damaged::kChannels) {
+        for (const QString& name : file->channels) {
             const auto levels = FftFileCheck::LoadChannel(file->volume->Child(name), damaged::kWidth, UINT64_MAX, nullptr);
             ASSERT_TRUE(levels);
             const MemoryBlock expected = ChannelFile::ReadLines(original->Child(name), damaged::kWidth);

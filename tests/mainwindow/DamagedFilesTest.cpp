@@ -33,6 +33,16 @@ protected:
     QStringList files;
 };
 
+QJsonObject Probe(const QStringList& args)
+{
+    QProcess probe;
+    probe.start(OPEN_PROBE, args);
+    EXPECT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
 TEST_F(DamagedFiles, EachIsRefusedAndTheFileOnShowStaysWorking)
 {
     MainWindow* window = FreshMainWindow();
@@ -80,14 +90,26 @@ TEST_F(DamagedFiles, StrayBytesAfterOneChannelsLastLineLeaveEveryChannelShowingI
     }
 }
 
-QJsonObject Probe(const QStringList& args)
+// Runs of one channel are common: stray bytes after its last line cost it only those bytes.
+TEST_F(DamagedFiles, AOneChannelFileWithStrayBytesOpensAndShowsItsLines)
 {
-    QProcess probe;
-    probe.start(OPEN_PROBE, args);
-    EXPECT_TRUE(probe.waitForFinished(60000));
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    const QString path = dir.Path("one-stray.fft");
+    ASSERT_TRUE(QFile::copy(good, path));
+    damaged::DropChild(path, damaged::kChannels[1]);
+    damaged::AppendStrayBytes(path, damaged::kChannels[0]);
+
+    const QJsonObject r = Probe({path});
+    EXPECT_EQ(r["shown"].toString(), path);
+    EXPECT_EQ(r["messages"].toArray().size(), 0) << QJsonDocument(r).toJson().toStdString();
+    EXPECT_EQ(r["channels"].toInt(), 1);
+    EXPECT_EQ(r["loaded"].toInt(), 1);
+
+    MainWindow* window = FreshMainWindow();
+    CollectedMessages messages;
+    ASSERT_TRUE(window->OpenFftFile(FileReference(path)));
+    window->SelectDisplayFrequency(0);
+    EXPECT_EQ(window->nLines, int64_t(damaged::kLines));
+    EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(DamagedFiles, OpenProbeKeepsTheGoodFileAndLoadsEveryChannel)

@@ -84,6 +84,14 @@ inline void AppendStrayBytes(const QString& path, const QString& channel, const 
     v->Close();
 }
 
+// A child gone with its chunks, as if the file never held it.
+inline void DropChild(const QString& path, const QString& name)
+{
+    const std::string quoted = "'" + name.toStdString() + "'";
+    Sql(path, "DELETE FROM chunk WHERE " + ChunksOf(name.toStdString().c_str()) + "; DELETE FROM child WHERE name = "
+                  + quoted);
+}
+
 struct Damage {
     const char* name;
     void (*apply)(const QString& path);
@@ -106,11 +114,7 @@ inline const std::vector<Damage>& Table()
          [](const QString& p) { Sql(p, "UPDATE child SET length = 70368744177664 WHERE name = '00531.000'"); }},
         {"timestamp-length-2^31",
          [](const QString& p) { Sql(p, "UPDATE child SET length = 2147483648 WHERE name = 'TIMESTAMP.DAT'"); }},
-        {"no-timestamp",
-         [](const QString& p) {
-             Sql(p, "DELETE FROM chunk WHERE " + ChunksOf("TIMESTAMP.DAT") + "; DELETE FROM child WHERE name = "
-                    "'TIMESTAMP.DAT'");
-         }},
+        {"no-timestamp", [](const QString& p) { DropChild(p, TimestampFile::Name); }},
         {"width-does-not-divide",
          [](const QString& p) {
              auto v = VirtualVolume::Open(p);
