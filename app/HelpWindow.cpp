@@ -140,7 +140,11 @@ void HelpWindow::PushButton1_Action()
             return;
         }
     }
-    App* app = App::Instance();
-    if (copy.isEmpty() || !app || !app->openUrl || !app->openUrl(QUrl::fromLocalFile(copy)))
+    if (copy.isEmpty()) {
         ShowMessage(QStringLiteral("Could not open docs\n\nThe copy was to be written to the folder ") + where);
+        return;
+    }
+    App* app = App::Instance();
+    if (!app || !app->openUrl || !app->openUrl(QUrl::fromLocalFile(copy)))
+        ShowMessage(QStringLiteral("No program to open PDF files was found\n\nThe manual was written to ") + copy);
 }

@@ -34,8 +34,8 @@ public:
 
     // Writes "VantorelDocs.pdf" whole (never through a link of that name) and opens it. A
     // copy that cannot be written says "Could not write" with the reason, the copy there
-    // before kept as it was; a manual that is missing or will not open says "Could not open
-    // docs" and names the folder.
+    // before kept as it was; a manual that is missing says "Could not open docs" and names the
+    // folder; a copy that no program opens says so and names the copy.
     void PushButton1_Action();
     bool _FileCloseWindow_Action();
 

@@ -206,11 +206,13 @@ TEST(HelpWindow, EveryFailedPressSaysWhatFailedAndWhere)
         EXPECT_TRUE(f.opened.isEmpty());
     }
     {
-        HelpFixture f; // the system will not open it
+        HelpFixture f; // no program opens PDF files: the copy is there, and the message says where
         f.PutManual("%PDF-1.4");
         f.systemTakesIt = false;
         f.Press();
-        EXPECT_EQ(f.messages.texts, couldNotOpen(f));
+        EXPECT_EQ(f.messages.texts, QStringList{"No program to open PDF files was found\n\nThe manual was written to "
+                                                + QDir::toNativeSeparators(f.Copy())});
+        EXPECT_EQ(ReadAll(f.Copy()), "%PDF-1.4");
         EXPECT_EQ(f.opened.size(), 1);
     }
 }
