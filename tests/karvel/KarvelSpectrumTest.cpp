@@ -349,16 +349,22 @@ TEST_F(KarvelSpectrum, DrawsAndSetUpsFromTwoThreadsNeverMeetHalfAState)
 TEST_F(KarvelSpectrum, WisdomIsKeptInTheApplicationDataFolder)
 {
     namespace fs = std::filesystem;
-    fs::path base = fs::path(std::getenv("XDG_DATA_HOME")) / ("wisdom-" + std::to_string(getpid()));
+    const std::string dataHome = std::getenv("XDG_DATA_HOME");
+    fs::path base = fs::path(dataHome) / ("wisdom-" + std::to_string(getpid()));
     fs::create_directories(base / "Vantorel");
     fs::path wisdom = base / "Vantorel" / "fftwf-wisdom.txt";
     std::ofstream(wisdom) << "not wisdom at all \x01\x02(((";
     setenv("XDG_DATA_HOME", base.c_str(), 1);
 
-    EXPECT_EQ(set_up_display_fft(4104, 48000, 0), KARVEL_OK); // a length no other test plans
+    // A length no other test plans, and a new one on each repeat: a planned length is kept
+    // for the life of the process and never measured again.
+    static int32_t unplanned = 4104;
+    EXPECT_EQ(set_up_display_fft(unplanned, 48000, 0), KARVEL_OK);
+    unplanned += 2;
     std::ifstream in(wisdom);
     std::string first;
     in >> first;
     EXPECT_EQ(first.rfind("(fftw-", 0), 0u) << first;
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     fs::remove_all(base);
 }

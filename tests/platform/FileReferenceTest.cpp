@@ -82,12 +82,20 @@ TEST(OSVersion, ParsesTheFirstTwoNumbers)
 
 TEST(SleepInhibitor, WithoutASystemBusItQuietlyHoldsNothing)
 {
+    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const bool busSet = qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS");
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantorel-test-bus");
-    int argc = 1;
-    char name[] = "platform_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    SleepInhibitor inhibitor;
-    EXPECT_FALSE(inhibitor.Begin("idle:sleep", "Vantorel", "Sync running", "block"));
-    EXPECT_FALSE(inhibitor.IsHeld());
+    {
+        int argc = 1;
+        char name[] = "platform_tests";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        SleepInhibitor inhibitor;
+        EXPECT_FALSE(inhibitor.Begin("idle:sleep", "Vantorel", "Sync running", "block"));
+        EXPECT_FALSE(inhibitor.IsHeld());
+    }
+    if (busSet)
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
+    else
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -149,13 +150,15 @@ TEST(OpenFile, DiagnosticLinesReachAnInstalledSink)
     FixtureDir dir;
     HeaderBytes unknown = RiffHeader(16, 48000, 192000, 16);
     unknown.Id(36, "auxi").U32(40, 100);
+    gDiagnostics.clear();
     SetRecordingDiagnosticSink([](const QString& line) { gDiagnostics << line; });
     OpenRecording(dir.Write("u.wav", unknown.bytes));
     SetRecordingDiagnosticSink(nullptr);
-    ASSERT_EQ(gDiagnostics.size(), 2 + 2101 + 3);
-    EXPECT_EQ(gDiagnostics[1], "RIFF");
-    EXPECT_EQ(gDiagnostics[2], QString("0 82 R\n"));
-    EXPECT_EQ(gDiagnostics.last(), "Unknown file format:'auxi'");
+    const QStringList lines = std::exchange(gDiagnostics, {});
+    ASSERT_EQ(lines.size(), 2 + 2101 + 3);
+    EXPECT_EQ(lines[1], "RIFF");
+    EXPECT_EQ(lines[2], QString("0 82 R\n"));
+    EXPECT_EQ(lines.last(), "Unknown file format:'auxi'");
 }
 
 } // namespace
