@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cmath>
 
 int64_t IntervalMinutes(const QString& text) { return ToInt64(LeadingNumber(text)); }
 
@@ -29,6 +30,19 @@ std::vector<int64_t> TimeMarkLines(const LineTimes& times, int64_t intervalMinut
         }
     }
     return lines;
+}
+
+std::vector<bool> LabelsApart(const std::vector<LabelSpan>& spans)
+{
+    std::vector<bool> drawn(spans.size(), false);
+    double lastEnd = -INFINITY;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].start < lastEnd)
+            continue;
+        drawn[i] = true;
+        lastEnd = spans[i].end;
+    }
+    return drawn;
 }
 
 QString ClockText(const CalendarDate& time)

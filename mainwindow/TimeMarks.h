@@ -21,6 +21,16 @@ CalendarDate FirstMarkTime(const CalendarDate& firstLine, int64_t intervalMinute
 // mark time, which then moves on by one interval. None for an interval of 0 or less.
 std::vector<int64_t> TimeMarkLines(const LineTimes& times, int64_t intervalMinutes);
 
+// Where a mark's label stands along the axis the marks run on.
+struct LabelSpan {
+    double start = 0;
+    double end = 0;
+};
+
+// Which labels, given in order along the axis, are drawn: one that would overlap the last one
+// drawn is left out, while its mark stays.
+std::vector<bool> LabelsApart(const std::vector<LabelSpan>& spans);
+
 // "hh:mm:ss" for the rotated view; the long date, a blank, "hh:mm:ss" and three blanks for
 // the normal one.
 QString TimeMarkText(const CalendarDate& time, bool rotated, const QLocale& locale = QLocale());

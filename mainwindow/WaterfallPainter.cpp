@@ -73,19 +73,33 @@ void DrawTimestamps(QPainter& painter, QSize target, const LineTimes& times, con
         return;
     painter.setPen(QPen(style.color, 2));
     SetTextSize(painter, style.rotated ? 14 : 20);
-    const int64_t extent = style.rotated ? target.width() : target.height();
+    const QFontMetricsF metrics(painter.font());
+    // Which labels are drawn is decided along the whole picture, so that scrolling never
+    // changes them.
+    std::vector<QString> texts;
+    std::vector<LabelSpan> spans;
     for (const int64_t k : marks) {
-        const int64_t at = k - style.scroll;
+        texts.push_back(TimeMarkText(CalendarDate::FromUnix(*times.At(k)), style.rotated));
+        const double p = double(k);
+        const double half = metrics.horizontalAdvance(texts.back()) / 2;
+        spans.push_back(style.rotated ? LabelSpan{p - half, p + half}
+                                      : LabelSpan{p - metrics.ascent(), p + metrics.descent()});
+    }
+    const std::vector<bool> labelled = LabelsApart(spans);
+    const int64_t extent = style.rotated ? target.width() : target.height();
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const int64_t at = marks[i] - style.scroll;
         if (at < -400 || at > extent + 400) // text reaches this far at most
             continue;
-        const QString text = TimeMarkText(CalendarDate::FromUnix(*times.At(k)), style.rotated);
         const double p = double(at);
         if (style.rotated) {
             painter.drawLine(QPointF(p, 20), QPointF(p, target.height()));
-            painter.drawText(QPointF(p - TextWidth(painter, text) / 2, 13), text);
+            if (labelled[i])
+                painter.drawText(QPointF(p - TextWidth(painter, texts[i]) / 2, 13), texts[i]);
         } else {
             painter.drawLine(QPointF(0, p), QPointF(target.width(), p));
-            painter.drawText(QPointF(10, p), text);
+            if (labelled[i])
+                painter.drawText(QPointF(10, p), texts[i]);
         }
     }
 }

@@ -1,8 +1,10 @@
+#include "mainwindow/TimeMarks.h"
 #include "mainwindow/WaterfallPainter.h"
 #include "mainwindow/WaterfallPicture.h"
 #include "tests/mainwindow/WaterfallFixtures.h"
 #include "tests/support/GuiTestApplication.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -202,6 +204,91 @@ TEST(WaterfallDrawing, MarksStandAtTheirLineAndMoveWithTheScroll)
     DrawTimestamps(p, img.size(), LineTimes(times, 12), {0, Qt::white, false, 0});
     EXPECT_EQ(p.font(), before);
     EXPECT_EQ(p.pen().color(), QPen().color());
+}
+
+// A day of lines twelve seconds apart from 00:00:05: 7200 lines, a 5-minute mark every 25.
+std::vector<uint32_t> DayOfLines()
+{
+    std::vector<uint32_t> t;
+    for (int k = 0; k < 7200; ++k)
+        t.push_back(At(0, 0, 5) + uint32_t(k * 12));
+    return t;
+}
+
+// The columns of the rotated view's label band (above the marks) that hold ink, as runs;
+// the few blank columns between the characters of a label do not end its run.
+std::vector<std::pair<int, int>> LabelRuns(const QImage& img)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < img.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < 18 && !ink; ++y)
+            ink = img.pixel(x, y) != qRgb(0, 0, 0);
+        if (!ink)
+            continue;
+        if (!runs.empty() && runs.back().second >= x - 6)
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
+    }
+    return runs;
+}
+
+TEST(WaterfallDrawing, RotatedDayLongLabelsThatWouldOverlapAreLeftOutTheirMarksStay)
+{
+    const std::vector<uint32_t> t = DayOfLines();
+    const MemoryBlock block = TimesBlock(t);
+    const LineTimes times(block, int64_t(t.size()));
+    const std::vector<int64_t> marks = TimeMarkLines(times, 5);
+    ASSERT_EQ(marks.size(), 287u);
+
+    // The whole rotated picture's marks, as a copy of it gets them.
+    const auto draw = [&](QSize size, int64_t scroll) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        DrawTimestamps(p, size, times, {5, Qt::white, true, scroll});
+        return img;
+    };
+    const QImage whole = draw({7200, 40}, 0);
+    // Every mark keeps its line.
+    for (const int64_t k : marks)
+        ASSERT_NE(whole.pixel(int(k), 35), qRgb(0, 0, 0)) << k;
+
+    // Each run of label ink is one label: none runs into the next, and most are left out as
+    // a label is wider than two marks' spacing.
+    QFont font;
+    font.setPixelSize(14);
+    const double labelWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("00:00:00"));
+    const std::vector<std::pair<int, int>> runs = LabelRuns(whole);
+    for (const auto& [left, right] : runs)
+        EXPECT_LE(right - left + 1, labelWidth + 2) << "labels run together from column " << left;
+    EXPECT_GE(runs.size(), marks.size() / 4);
+    EXPECT_LT(runs.size(), marks.size());
+
+    // The screen shows the same labels as the whole picture, wherever it is scrolled to.
+    for (const int64_t scroll : {0, 1234, 4321, 5860}) {
+        const QSize canvas(1340, 40);
+        const QImage shown = draw(canvas, scroll);
+        const QImage part = whole.copy(int(scroll), 0, canvas.width(), 18);
+        EXPECT_EQ(shown.copy(0, 0, canvas.width(), 18), part) << scroll;
+    }
+}
+
+TEST(TimeMarks, ALabelThatWouldOverlapTheLastOneDrawnIsLeftOut)
+{
+    const struct {
+        std::vector<LabelSpan> spans;
+        std::vector<bool> drawn;
+    } cases[] = {
+        {{}, {}},
+        {{{0, 50}, {30, 80}, {60, 110}, {90, 140}}, {true, false, true, false}},
+        {{{0, 50}, {50, 100}}, {true, true}},            // touching is not overlapping
+        {{{0, 50}, {20, 70}, {40, 90}, {55, 105}}, {true, false, false, true}},
+        {{{-30, 20}, {200, 250}}, {true, true}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LabelsApart(c.spans), c.drawn);
 }
 
 } // namespace
