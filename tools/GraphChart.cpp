@@ -175,15 +175,21 @@ QValueAxis* NewLevelAxis(const GraphSeries& s)
     return axis;
 }
 
+// The level axis's title keeps this far in from the picture's left edge.
+constexpr double kLevelTitleMargin = 2;
+
 // The chart laid out at one size, ready to be painted.
 class LaidOutChart {
 public:
     LaidOutChart(const GraphSeries& series, QSize size);
     QImage Paint();
     std::vector<GraphLabel> LevelLabels() const;
+    GraphLabel LevelTitle() const;
     const TimeLabels& Times() const { return time_; }
 
 private:
+    void LayOut(const GraphSeries& series);
+
     QSize size_;
     QGraphicsScene scene_;
     QRectF plotArea_;
@@ -192,15 +198,34 @@ private:
 
 LaidOutChart::LaidOutChart(const GraphSeries& series, QSize size) : size_(size)
 {
+    // A canvas too small for the margins gets a plot area of no size, never a negative one.
+    plotArea_ = QRectF(60, 30, std::max(0, size.width() - 120), std::max(0, size.height() - 80));
+    LayOut(series);
+    // Level labels of many digits push the turned axis title past the picture's left edge:
+    // the plot area then starts that much further right, as far as its width allows.
+    const GraphLabel title = LevelTitle();
+    const double cut = kLevelTitleMargin - title.box.left();
+    if (!title.text.isEmpty() && cut > 0 && plotArea_.width() > 0) {
+        plotArea_.setLeft(std::min(plotArea_.left() + std::ceil(cut), plotArea_.right()));
+        scene_.clear();
+        LayOut(series);
+    }
+    // The lowest level's label can reach down beside the first time label.
+    const std::vector<GraphLabel> levels = LevelLabels();
+    std::erase_if(time_.labels, [&](const GraphLabel& label) {
+        return std::any_of(levels.begin(), levels.end(), [&](const GraphLabel& l) { return l.box.intersects(label.box); });
+    });
+}
+
+void LaidOutChart::LayOut(const GraphSeries& series)
+{
     auto* chart = new QChart;  // the scene owns it
     scene_.addItem(chart);
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
     chart->setMargins({0, 0, 0, 0});
-    chart->setGeometry(0, 0, size.width(), size.height());
-    // A canvas too small for the margins gets a plot area of no size, never a negative one.
-    plotArea_ = QRectF(60, 30, std::max(0, size.width() - 120), std::max(0, size.height() - 80));
-    time_ = LayOutTimeLabels(series, plotArea_, size);
+    chart->setGeometry(0, 0, size_.width(), size_.height());
+    time_ = LayOutTimeLabels(series, plotArea_, size_);
 
     QCategoryAxis* x = NewTimeAxis(time_.axis);
     QValueAxis* y = NewLevelAxis(series);
@@ -218,11 +243,6 @@ LaidOutChart::LaidOutChart(const GraphSeries& series, QSize size) : size_(size)
     chart->setPlotArea(plotArea_);
     // Lay the axes out now: the chart would otherwise wait for the event loop.
     chart->layout()->activate();
-    // The lowest level's label can reach down beside the first time label.
-    const std::vector<GraphLabel> levels = LevelLabels();
-    std::erase_if(time_.labels, [&](const GraphLabel& label) {
-        return std::any_of(levels.begin(), levels.end(), [&](const GraphLabel& l) { return l.box.intersects(label.box); });
-    });
 }
 
 QImage LaidOutChart::Paint()
@@ -269,6 +289,19 @@ std::vector<GraphLabel> LaidOutChart::LevelLabels() const
     return labels;
 }
 
+GraphLabel LaidOutChart::LevelTitle() const
+{
+    // The one turned text: the time axis's own title is hidden.
+    for (const QGraphicsItem* item : scene_.items(Qt::AscendingOrder)) {
+        const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+        if (text && text->isVisible() && text->rotation() != 0 && !text->toPlainText().isEmpty()) {
+            const qreal margin = text->document()->documentMargin();
+            return {text->toPlainText(), text->sceneBoundingRect().adjusted(margin, margin, -margin, -margin)};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QImage RenderGraph(const GraphSeries& series, QSize size)
@@ -283,5 +316,6 @@ GraphLabels GraphAxisLabels(const GraphSeries& series, QSize size)
     if (size.width() < 1 || size.height() < 1)
         return {};
     const LaidOutChart chart(series, size);
-    return {AxisFont(), chart.LevelLabels(), chart.Times().labels, chart.Times().title, chart.Times().axis};
+    return {AxisFont(), chart.LevelLabels(), chart.LevelTitle(), chart.Times().labels, chart.Times().title,
+            chart.Times().axis};
 }

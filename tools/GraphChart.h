@@ -36,6 +36,7 @@ struct GraphLabel {
 struct GraphLabels {
     QFont font;                     // of every axis text
     std::vector<GraphLabel> level;  // top to bottom, as the chart lays them out
+    GraphLabel levelTitle;          // turned a quarter, left of the level labels
     std::vector<GraphLabel> time;   // left to right: a date and a time of day each
     GraphLabel timeTitle;
     UtcTimeAxis timeAxis;           // the range and the ticks the labels stand at

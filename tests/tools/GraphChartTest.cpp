@@ -153,4 +153,48 @@ TEST(GraphChart, TimeLabelsAreWholeAndApartAtEverySize)
     }
 }
 
+// Near the signal's orange: the level axis's title is drawn in it.
+bool Orange(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) > 90 && qGreen(pixel) < 200 && qBlue(pixel) < 120;
+}
+
+TEST(GraphChart, LevelTitleStaysWholeInThePictureWhateverTheLabelsNeed)
+{
+    const auto times = Times(50, 60);
+    const std::vector<double> none;
+    const struct {
+        double low, high;
+        int decimals;  // of the labels the span gives
+    } spans[] = {{-130, -20, 0}, {-54.3, -54, 2}, {-123.45, -123.43, 3}, {-0.004, 0.008, 3}};
+    const QSize sizes[] = {kFirstSize, {500, 300}, {240, 160}};
+    for (const auto& span : spans) {
+        const std::vector<double> signal = Ramp(50, span.low, span.high);
+        for (const QSize size : sizes) {
+            SCOPED_TRACE(testing::Message() << span.low << " to " << span.high << " at " << size.width() << " x "
+                                            << size.height());
+            const GraphLabels labels = GraphAxisLabels({times, signal, none}, size);
+            ASSERT_FALSE(labels.level.empty());
+            EXPECT_EQ(labels.level.front().text.section(u'.', 1).size(), span.decimals);
+            // The turned title stands whole inside the picture, clear of the level labels.
+            const QRectF title = labels.levelTitle.box;
+            EXPECT_EQ(labels.levelTitle.text, "dB");
+            EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(title))
+                << title.left() << "," << title.top() << " " << title.width() << " x " << title.height();
+            for (const GraphLabel& level : labels.level)
+                EXPECT_FALSE(title.intersects(level.box)) << level.text.toStdString();
+
+            // The picture shows the title's ink inside its box, and none at the left edge.
+            const QImage chart = RenderGraph({times, signal, none}, size);
+            int inTitle = 0;
+            for (int y = 0; y < chart.height(); ++y) {
+                EXPECT_FALSE(Orange(chart.pixel(0, y))) << "ink at the left edge, row " << y;
+                for (int x = 0; x < int(title.right()) + 1; ++x)
+                    inTitle += Orange(chart.pixel(x, y)) && title.adjusted(-1, -1, 1, 1).contains(QPointF(x, y));
+            }
+            EXPECT_GT(inTitle, 10);
+        }
+    }
+}
+
 } // namespace
