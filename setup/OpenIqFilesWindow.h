@@ -24,6 +24,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ListColumns;
 class QTreeWidget;
 class RecordingFileClass;
 
@@ -145,6 +146,7 @@ private:
     QString RefusedRunMessage() const;
 
     QTreeWidget* filesListbox_ = nullptr;
+    ListColumns* fileColumns_ = nullptr;
     QComboBox* fftPopupMenu_ = nullptr;
     QPushButton* processPushButton_ = nullptr;
     QPushButton* cancelPushButton_ = nullptr;

@@ -74,9 +74,7 @@ QTreeWidget* NewListBox(QWidget* parent, const char* name, QRect bounds)
     QHeaderView* header = list->header();
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);
-    // The rows' texts widen the columns as they come (UpdateFileList).
-    MakeColumnsResizable(list);
-    // "60%,20%,20%" of the list's width.
+    // "60%,20%,20%" of the list's width, until the first rows are listed.
     const int width = bounds.width();
     list->setColumnWidth(0, width * 60 / 100);
     list->setColumnWidth(1, width * 20 / 100);
@@ -106,6 +104,8 @@ void OpenIqFilesWindow::CreateControls()
 void OpenIqFilesWindow::_CreateControls0()
 {
     filesListbox_ = NewListBox(this, "filesListbox", {20, 14, 653, 503});
+    // Each time column at least its fifth of the list, as first laid out; the name the rest.
+    fileColumns_ = new ListColumns(filesListbox_, {0, 653 / 5, 653 / 5}, 0);
     connect(filesListbox_->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { filesListbox_SortColumn(column); });
 

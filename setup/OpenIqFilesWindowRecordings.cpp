@@ -108,9 +108,7 @@ void OpenIqFilesWindow::UpdateFileList()
         std::this_thread::yield();
     }
 
-    // Each time column at least its fifth of the list, as first laid out; the name takes the rest.
-    const int fifth = filesListbox_->width() / 5;
-    FitColumns(filesListbox_, {0, fifth, fifth}, 0);
+    fileColumns_->Fit();
 
     const double meanRate = rateCount > 0 ? rateSum / rateCount : 0;
     app.autoCalculatedSampleRate = app.prefsAutoCalcSampleRate && std::isfinite(meanRate) ? meanRate : 0;

@@ -48,8 +48,6 @@ QTreeWidget* NewList(QWidget* parent, const char* name, int columns)
     list->setDragEnabled(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->header()->setSectionsMovable(false);
-    // The rows' texts widen the columns as they come.
-    MakeColumnsResizable(list);
     return list;
 }
 
@@ -111,9 +109,13 @@ void WindowProcessToFile::CreateControls()
 {
     listboxFrequencies_ = NewList(this, "ListboxFrequencies", 3);
     layout_.Add(listboxFrequencies_, {20, 43, 547, 365}, AnchorLeft | AnchorTop | AnchorBottom);
+    const int least = listboxFrequencies_->header()->defaultSectionSize();
+    frequencyColumns_ = new ListColumns(listboxFrequencies_, {least, least, least});
 
     listboxFiles_ = NewList(this, "ListboxFiles", 2);
     layout_.Add(listboxFiles_, {593, 43, 344, 365}, AnchorLeft | AnchorTop | AnchorBottom);
+    // "80,*": the status at least 80, the name the rest of the list.
+    fileColumns_ = new ListColumns(listboxFiles_, {80}, 1);
 
     timerProcessFile_ = new QTimer(this);
     timerProcessFile_->setObjectName(QStringLiteral("TimerProcessFile"));
@@ -126,13 +128,7 @@ void WindowProcessToFile::CreateControls()
 
     setTabOrder(listboxFrequencies_, listboxFiles_);
     layout_.Apply(size());
-    FitFileColumns();
-}
-
-void WindowProcessToFile::FitFileColumns()
-{
-    // "80,*": the status at least 80, the name the rest of the list.
-    FitColumns(listboxFiles_, {80}, 1);
+    fileColumns_->Fit();
 }
 
 void WindowProcessToFile::Event_Open()
@@ -157,8 +153,7 @@ void WindowProcessToFile::UpdateFreqList()
         row->setText(1, ok && i < freqStart.size() ? NumberText(freqStart[i]) : QStringLiteral("Not valid"));
         row->setText(2, ok && i < freqEnd.size() ? NumberText(freqEnd[i]) : QStringLiteral("Not valid"));
     }
-    const int least = listboxFrequencies_->header()->defaultSectionSize();
-    FitColumns(listboxFrequencies_, {least, least, least});
+    frequencyColumns_->Fit();
 }
 
 void WindowProcessToFile::UpdateFileList()
@@ -168,14 +163,14 @@ void WindowProcessToFile::UpdateFileList()
         auto* row = new QTreeWidgetItem(listboxFiles_);
         row->setText(1, file.Name());
     }
-    FitFileColumns();
+    fileColumns_->Fit();
 }
 
 void WindowProcessToFile::SetStatusCell(int64_t row, const QString& text)
 {
     if (QTreeWidgetItem* item = listboxFiles_->topLevelItem(int(row)))
         item->setText(0, text);
-    FitFileColumns();
+    fileColumns_->Fit();
 }
 
 QString WindowProcessToFile::CurrentName() const

@@ -19,6 +19,7 @@
 
 class QLabel;
 class QTimer;
+class ListColumns;
 class QTreeWidget;
 
 class WindowProcessToFile : public QWidget {
@@ -86,12 +87,13 @@ private:
     void RefuseStart(const QString& message);
     void FailWrite();
     void SetStatusCell(int64_t row, const QString& text);
-    void FitFileColumns();
     QString CurrentName() const;
 
     AnchoredLayout layout_{QSize(Width, Height)};
     QTreeWidget* listboxFrequencies_ = nullptr;
     QTreeWidget* listboxFiles_ = nullptr;
+    ListColumns* frequencyColumns_ = nullptr;
+    ListColumns* fileColumns_ = nullptr;
     QTimer* timerProcessFile_ = nullptr;
     QLabel* labelStatus_ = nullptr;
 

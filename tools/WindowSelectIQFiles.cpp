@@ -162,8 +162,7 @@ void WindowSelectIQFiles::UpdateFileList()
         row->setText(1, RecordingTimeText(start));
         row->setText(2, RecordingTimeText(SaturatingAdd(start, fileSeconds[i])));
     }
-    // The times as wide as they are; the name takes the rest of the list.
-    FitColumns(filesListbox_, {}, 0);
+    fileColumns_->Fit();
     if (filesToOpen.empty()) {
         freqRangeLabel_->setText(QString());
         return;

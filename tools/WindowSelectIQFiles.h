@@ -23,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ListColumns;
 class QTreeWidget;
 
 class WindowSelectIQFiles : public QDialog {
@@ -110,6 +111,7 @@ private:
     AnchoredLayout layout_{QSize(Width, Height)};
 
     QTreeWidget* filesListbox_ = nullptr;
+    ListColumns* fileColumns_ = nullptr;
     QPushButton* addFilesPushButton_ = nullptr;
     QPushButton* cancelPushButton_ = nullptr;
     QPushButton* clearFilesPushButton_ = nullptr;

@@ -84,8 +84,8 @@ void WindowSelectIQFiles::_CreateControls0()
     filesListbox_->setDragEnabled(false);
     filesListbox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     filesListbox_->header()->setSectionsMovable(false);
-    // The rows' texts widen the columns as they come (UpdateFileList).
-    MakeColumnsResizable(filesListbox_);
+    // The times as wide as they are; the name takes the rest of the list.
+    fileColumns_ = new ListColumns(filesListbox_, {}, 0);
     place(filesListbox_, {20, 20, 650, 380}, AnchorLeft | AnchorTop | AnchorBottom);
 
     addFilesPushButton_ = NewButton(this, "AddFilesPushButton", QStringLiteral("Add I/Q File(s)"));

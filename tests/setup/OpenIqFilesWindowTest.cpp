@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -291,10 +292,50 @@ TEST_F(SetupDialog, RecordingListColumnsShowTheirWholeTextAndCanBeResized)
     for (int column = 0; column < 3; ++column)
         EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Interactive) << column;
 
-    // A name longer than the list shows whole too, the list then scrolling sideways.
-    Add({WriteLinrad(dir, QString(150, u'n') + ".raw", {.startUnix = 1700090000})});
-    EXPECT_EQ(CutCells(list, false), QStringList());
-    EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // A 110-character name is shortened in the middle, the times staying whole and in view.
+    const QString longName = QString(106, u'n') + ".raw";
+    Add({WriteLinrad(dir, longName, {.startUnix = 1700090000})});
+    EXPECT_EQ(CutCells(list, true, 0), QStringList());
+    EXPECT_GT(QFontMetrics(list->font()).horizontalAdvance(longName), list->columnWidth(0));
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(list->topLevelItem(2)->toolTip(0), longName);
+    if (!qEnvironmentVariableIsEmpty("VANTOREL_SHOTS"))
+        dialog->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/setup-long-name.png");
+}
+
+TEST_F(SetupDialog, RecordingListWidthsTheUserSetStayUntilTheDialogCloses)
+{
+    const QString a = WriteLinrad(dir, QString(106, u'a') + ".raw", {});
+    Add({a});
+    QTreeWidget* list = dialog->filesListbox();
+    const QList<int> fitted{list->columnWidth(0), list->columnWidth(1), list->columnWidth(2)};
+    DragColumnEdge(list, 2, -30);
+    DragColumnEdge(list, 0, 50);
+    const QList<int> set{fitted[0] + 50, fitted[1], fitted[2] - 30};
+    ASSERT_EQ((QList<int>{list->columnWidth(0), list->columnWidth(1), list->columnWidth(2)}), set) << "a drag did not take";
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"Add", [&] { Add({WriteLinrad(dir, "b.raw", {.startUnix = 1700003600})}); }},
+        {"the automatic-rate box", [&] { dialog->CheckBoxAutoCalcSampleRate()->click(); }},
+        {"Clear", [&] { dialog->clearFilesPushButton()->click(); }},
+        {"Add after Clear", [&] { Add({a}); }},
+    };
+    // The two columns dragged keep their widths; the start column, left alone, still fits.
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(list->columnWidth(0), set[0]) << step.what;
+        EXPECT_EQ(list->columnWidth(2), set[2]) << step.what;
+        EXPECT_EQ(CutCells(list, false, 0).filter("column 1"), QStringList()) << step.what;
+    }
+
+    // A dialog opened anew fits its columns again.
+    Reopen();
+    Add({a});
+    list = dialog->filesListbox();
+    EXPECT_EQ((QList<int>{list->columnWidth(0), list->columnWidth(1), list->columnWidth(2)}), fitted);
 }
 
 TEST_F(SetupDialog, FilesLeftOutOfTheListAreNamedInOneMessage)

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <thread>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -269,6 +270,17 @@ TEST_F(DirectCsv, ListColumnsShowTheirWholeTextAndCanBeResized)
     for (int column = 0; column < 3; ++column)
         EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Interactive) << column;
 
+    // A 110-character name is shortened in the middle, the times staying whole and in view.
+    const QString longName = QString(106, u'n') + ".wav";
+    Add({fixture.WriteWav(longName, Wav(kStart + 72000, 48000))});
+    EXPECT_EQ(CutCells(list, true, 0), QStringList());
+    EXPECT_GT(QFontMetrics(list->font()).horizontalAdvance(longName), list->columnWidth(0));
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(list->topLevelItem(2)->toolTip(0), longName);
+    const bool shots = !qEnvironmentVariableIsEmpty("VANTOREL_SHOTS");
+    if (shots)
+        dialog->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/process-to-csv-long-name.png");
+
     // The band edges of a corrected clock run to many digits.
     SetFiles(csv, WriteFile("wide.txt", "995.123456\n1003.3\n1900\n"));
     dialog->ppmTextField()->setText(QStringLiteral("100"));
@@ -276,10 +288,53 @@ TEST_F(DirectCsv, ListColumnsShowTheirWholeTextAndCanBeResized)
     ASSERT_TRUE(window);
     ASSERT_GE(Column(window->ListboxFrequencies(), 1).value(0).size(), 14) << "a band edge such as -4801.55399900011";
     for (QTreeWidget* shown : {window->ListboxFrequencies(), window->ListboxFiles()}) {
-        EXPECT_EQ(CutCells(shown, true), QStringList()) << shown->objectName().toStdString();
+        const int nameColumn = shown == window->ListboxFiles() ? 1 : -1;
+        EXPECT_EQ(CutCells(shown, true, nameColumn), QStringList()) << shown->objectName().toStdString();
         for (int column = 0; column < shown->columnCount(); ++column)
             EXPECT_EQ(shown->header()->sectionResizeMode(column), QHeaderView::Interactive) << column;
     }
+    EXPECT_EQ(Column(window->ListboxFiles(), 1).value(2), longName);
+    EXPECT_EQ(window->ListboxFiles()->topLevelItem(2)->toolTip(1), longName);
+    if (shots)
+        window->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/processing-long-name.png");
+}
+
+TEST_F(DirectCsv, ListWidthsTheUserSetStayUntilTheWindowCloses)
+{
+    const QString a = fixture.WriteWav(QString(106, u'a') + ".wav", Wav(kStart, kBlock));
+    Add({a});
+    QTreeWidget* recordings = dialog->filesListbox();
+    const int fittedName = recordings->columnWidth(0), fittedStart = recordings->columnWidth(1);
+    DragColumnEdge(recordings, 0, -120);
+    ASSERT_EQ(recordings->columnWidth(0), fittedName - 120) << "the drag did not take";
+    for (const auto& step : std::vector<std::function<void()>>{
+             [&] { Add({fixture.WriteWav("b.wav", Wav(kStart + 900, 48000))}); },
+             [&] { dialog->clearFilesPushButton()->click(); }, [&] { Add({a}); }}) {
+        step();
+        EXPECT_EQ(recordings->columnWidth(0), fittedName - 120);
+    }
+    // The start column, left alone, fits its cells again.
+    EXPECT_EQ(recordings->columnWidth(1), fittedStart);
+
+    // The Processing I/Q Files window keeps a dragged status column through a second run.
+    SetFiles(csv, list);
+    WindowProcessToFile* window = Process();
+    ASSERT_TRUE(window);
+    QTreeWidget* files = window->ListboxFiles();
+    const int fittedStatus = files->columnWidth(0);
+    DragColumnEdge(files, 0, 60);
+    ASSERT_EQ(files->columnWidth(0), fittedStatus + 60);
+    dialog = WindowSelectIQFiles::Instance();  // Process closed the dialog
+    Add({a});
+    SetFiles(csv, list);
+    ASSERT_EQ(Process(), window) << "the second run goes in the same window";
+    EXPECT_EQ(Column(files, 0).value(0), "Finished");
+    EXPECT_EQ(files->columnWidth(0), fittedStatus + 60);
+
+    // A dialog opened anew fits its columns again.
+    dialog = WindowSelectIQFiles::Instance();
+    Add({a});
+    EXPECT_EQ(dialog->filesListbox()->columnWidth(0), fittedName);
 }
 
 TEST_F(DirectCsv, ProcessChecksInOrderAndARefusalLeavesTheDiskAndTheDialogAsTheyWere)
