@@ -75,13 +75,14 @@ void DrawTimestamps(QPainter& painter, QSize target, const LineTimes& times, con
     SetTextSize(painter, style.rotated ? 14 : 20);
     const QFontMetricsF metrics(painter.font());
     // Which labels are drawn is decided along the whole picture, so that scrolling never
-    // changes them.
+    // changes them. Side by side, labels keep a digit's width apart to stay readable.
+    const double apart = metrics.horizontalAdvance(u'0');
     std::vector<QString> texts;
     std::vector<LabelSpan> spans;
     for (const int64_t k : marks) {
         texts.push_back(TimeMarkText(CalendarDate::FromUnix(*times.At(k)), style.rotated));
         const double p = double(k);
-        const double half = metrics.horizontalAdvance(texts.back()) / 2;
+        const double half = (metrics.horizontalAdvance(texts.back()) + apart) / 2;
         spans.push_back(style.rotated ? LabelSpan{p - half, p + half}
                                       : LabelSpan{p - metrics.ascent(), p + metrics.descent()});
     }

@@ -14,11 +14,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -388,6 +391,50 @@ TEST_F(WaterfallView, WheelMovesTheTimeScrollBarOfTheOrientation)
     EXPECT_EQ(window->ScrollBarVertical()->value(), 3);
     window->_EditRotateWaterfall_Action();
     EXPECT_FALSE(app->prefsRotateGraph);
+}
+
+TEST_F(WaterfallView, RotatedDayLongFileKeepsEveryMarkAndLabelsApart)
+{
+    // A day of lines a minute apart: a 5-minute mark every 5 columns, far closer than a label.
+    const auto restore = qScopeGuard([this, before = app->prefsTimestampColor] {
+        app->prefsTimestampColor = before;
+        app->prefsRotateGraph = false;
+    });
+    app->prefsRotateGraph = true;
+    app->prefsTimestampColor = QColor(255, 255, 255);
+    window->SetRotation();
+    window->resize(1366, 740);
+    OpenFile(1440, 1440);
+    window->PopupMenuTimestampInterval()->setCurrentText(QStringLiteral("5 min"));
+    window->ScrollBarHorizontal()->setValue(300);
+    const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (!qEnvironmentVariableIsEmpty("VANTOREL_SHOTS"))
+        window->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/waterfall-rotated-day.png");
+
+    // Lines 300 on are shown: the marks at 305, 310, ... each keep their line below the labels.
+    const QRgb white = qRgb(255, 255, 255);
+    for (int x = 5; x < std::min(shown.width(), 1440 - 300); x += 5)
+        ASSERT_EQ(shown.pixel(x, 60), white) << "no mark at column " << x;
+    // The labels above them stand apart: runs of label ink, the blanks between one label's
+    // characters aside, are each no wider than one label.
+    QFont font;
+    font.setPixelSize(14);
+    const double labelWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("00:00:00"));
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < shown.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < 18 && !ink; ++y)
+            ink = shown.pixel(x, y) == white;
+        if (!ink)
+            continue;
+        if (!runs.empty() && runs.back().second >= x - 6)
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
+    }
+    ASSERT_GE(runs.size(), size_t(shown.width() / (2 * labelWidth)));
+    for (const auto& [left, right] : runs)
+        EXPECT_LE(right - left + 1, labelWidth + 2) << "labels run together from column " << left;
 }
 
 } // namespace
