@@ -7,6 +7,7 @@
 #include "mainwindow/WaterfallTargets.h"
 #include "tests/support/AppTestEnvironment.h"
 #include "tools/GraphCanvas.h"
+#include "tools/GraphChart.h"
 #include "tools/GraphTargets.h"
 #include "tools/WindowGraph.h"
 
@@ -387,6 +388,39 @@ TEST_F(GraphWindow, MenuItemsWhileTheGraphIsInFront)
     EXPECT_EQ(served, QStringList(std::begin(appItems), std::end(appItems)));
     bar.ApplicationHandlers() = saved;
     EXPECT_EQ(WindowGraph::Existing(), g); // FileCloseWindow left it open
+}
+
+TEST_F(GraphWindow, LevelsWithThreeDecimalsKeepTheAxisTitleInThePicture)
+{
+    // The tone moves by 1/128 dB from line to line around -120 dB: labels such as "-119.990".
+    const QString path = QDir(dir.path()).filePath("fine.fft");
+    std::vector<uint32_t> times;
+    for (int k = 0; k < 30; ++k)
+        times.push_back(kStart + uint32_t(60 * k));
+    const auto level = [](int64_t line, int64_t j) { return j == kTone ? int16_t(-15360 + line % 3) : kNoise; };
+    ASSERT_TRUE(WriteGraphFft(path, 200, kWidth, times, {{"00531.000", 30, level}}));
+    MainWindow* window = FreshMainWindow();
+    window->OpenFftFile(FileReference(path));
+    ASSERT_TRUE(window->displayFrequency);
+    Choose(window, "Graph As Signal", kTone);
+    WindowGraph* g = WindowGraph::Existing();
+    ASSERT_TRUE(g);
+    const QImage chart = g->graphPic();
+    if (!qEnvironmentVariableIsEmpty("VANTOREL_SHOTS"))
+        g->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/graph-three-decimals.png");
+
+    const GraphLabels labels = GraphAxisLabels({g->State().graphTimestamps, g->State().graphdB, {}}, chart.size());
+    ASSERT_FALSE(labels.level.empty());
+    EXPECT_EQ(labels.level.front().text.section(u'.', 1).size(), 3) << labels.level.front().text.toStdString();
+    EXPECT_GE(labels.levelTitle.box.left(), 0);
+    // The title's orange stands whole in the picture: its ink starts clear of the left edge.
+    int leftmost = chart.width();
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < 60 && x < leftmost; ++x)
+            if (const QRgb p = chart.pixel(x, y); qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 200 && qBlue(p) < 120)
+                leftmost = x;  // the title's orange, smoothed at its edges
+    EXPECT_GT(leftmost, 0);
+    EXPECT_LT(leftmost, 60) << "no title ink left of the plot area";
 }
 
 } // namespace
