@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 namespace {
 
@@ -84,6 +86,22 @@ QKeySequence KeyOf(const QString& shortcut)
     text.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"));
     return QKeySequence(text, QKeySequence::PortableText);
 }
+
+// A menu taller than the screen scrolls in one column. Left to the style, Qt lays it out in
+// columns and cuts it at the screen's right edge, where the items past it can be reached
+// only with the keyboard; the Channels menu of a long channel list is such a menu.
+class ScrollingMenuStyle : public QProxyStyle {
+public:
+    // Looks as the application's style does: a copy of it, as a proxy owns its base.
+    ScrollingMenuStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 MainMenuBar* gShared = nullptr;
 
@@ -168,6 +186,9 @@ QMenu* MainMenuBar::AddMenu(const QString& name, const QString& title)
 QMenu* MainMenuBar::NewMenu(const QString& name, const QString& title)
 {
     auto* menu = new QMenu;
+    auto* style = new ScrollingMenuStyle;
+    style->setParent(menu);
+    menu->setStyle(style);
     menu->setObjectName(name);
     menu->setTitle(title);
     menu->menuAction()->setObjectName(name);

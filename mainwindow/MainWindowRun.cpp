@@ -259,6 +259,11 @@ void MainWindow::OpenFiles(const std::vector<double>& channels, const RunPlan& p
 
 void MainWindow::ShowRunProgressControls(bool running)
 {
+    // A new run's bars start empty, beside its "0% completed", not where the last one ended.
+    if (running) {
+        SetProgressBar(*readThreadProgressBar_, 0, 0);
+        SetProgressBar(*totalReadProgressBar_, CompletionOf(0, 0).bar);
+    }
     popupTimestampInterval_->setVisible(!running);
     readThreadProgressBar_->setVisible(running);
     totalReadProgressBar_->setVisible(running);
@@ -275,10 +280,10 @@ void MainWindow::CheckThreadTimer_Action()
     }
     ReadDataThread& thread = *activeRun_->thread;
     SetProgressBar(*readThreadProgressBar_, thread.currentLine.load(), thread.numberOfLines.load());
-    SetProgressBar(*totalReadProgressBar_, thread.currentTotalLine.load(), thread.totalNumberOfLines);
-    const QString completed = CompletedText(thread.currentTotalLine.load(), thread.totalNumberOfLines);
-    remainingTimeLabel_->setText(completed);
-    remainingTimeLabel_->setVisible(!completed.isEmpty());
+    const RunCompletion completion = CompletionOf(thread.currentTotalLine.load(), thread.totalNumberOfLines);
+    SetProgressBar(*totalReadProgressBar_, completion.bar);
+    remainingTimeLabel_->setText(completion.text);
+    remainingTimeLabel_->setVisible(!completion.text.isEmpty());
     if (thread.doneProcessing.load(std::memory_order_acquire)) {
         thread.doneProcessing.store(false);
         checkThreadTimer_->stop();

@@ -17,11 +17,20 @@ ProgressBarSetting ScaleProgress(uint64_t value, uint64_t maximum)
     return {int(scaledValue), int(scaledMaximum)};
 }
 
+void SetProgressBar(QProgressBar& bar, const ProgressBarSetting& setting)
+{
+    const bool changed = bar.value() != setting.value || bar.maximum() != setting.maximum;
+    bar.setRange(0, setting.maximum);
+    bar.setValue(setting.value);
+    // QProgressBar repaints only once its fill has grown by a chunk's width, which on a
+    // narrow bar is several percent behind the figure beside it.
+    if (changed)
+        bar.update();
+}
+
 void SetProgressBar(QProgressBar& bar, uint64_t value, uint64_t maximum)
 {
-    const ProgressBarSetting s = ScaleProgress(value, maximum);
-    bar.setRange(0, s.maximum);
-    bar.setValue(s.value);
+    SetProgressBar(bar, ScaleProgress(value, maximum));
 }
 
 std::optional<int64_t> PercentCompleted(uint64_t current, uint64_t total)
@@ -31,11 +40,12 @@ std::optional<int64_t> PercentCompleted(uint64_t current, uint64_t total)
     return ToInt64(std::round(100.0 * double(current) / double(total)));
 }
 
-QString CompletedText(uint64_t current, uint64_t total)
+RunCompletion CompletionOf(uint64_t current, uint64_t total)
 {
-    const std::optional<int64_t> n = PercentCompleted(current, total);
-    if (!n || *n < 1)
-        return {};
-    return QString::number(*n) + QStringLiteral("% completed");
+    const int64_t n = PercentCompleted(current, total).value_or(0);
+    RunCompletion out;
+    out.bar = {int(std::clamp<int64_t>(n, 0, 100)), 100};
+    if (n >= 1)
+        out.text = QString::number(n) + QStringLiteral("% completed");
+    return out;
 }
-

@@ -17,10 +17,16 @@ struct ProgressBarSetting {
     bool operator==(const ProgressBarSetting&) const = default;
 };
 ProgressBarSetting ScaleProgress(uint64_t value, uint64_t maximum);
+// Sets the bar and has it painted at once, however small the step.
+void SetProgressBar(QProgressBar& bar, const ProgressBarSetting& setting);
 void SetProgressBar(QProgressBar& bar, uint64_t value, uint64_t maximum);
 
 // 100 x current / total to the nearest whole number; none when total is 0.
 std::optional<int64_t> PercentCompleted(uint64_t current, uint64_t total);
-// "42% completed"; empty while the percentage is below 1 or there is none.
-QString CompletedText(uint64_t current, uint64_t total);
 
+// The whole run's bar and its label, both from the one rounded percentage.
+struct RunCompletion {
+    ProgressBarSetting bar; // 0 .. 100, full past 100
+    QString text;           // "42% completed"; empty while below 1 or without an estimate
+};
+RunCompletion CompletionOf(uint64_t current, uint64_t total);

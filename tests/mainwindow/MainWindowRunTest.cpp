@@ -134,6 +134,31 @@ TEST_F(MainWindowRun, WritesTheFftFileInStartOrderAndShowsIt)
     EXPECT_EQ(window->iqFilePaths.size(), 3);
 }
 
+TEST_F(MainWindowRun, TheRunsBarShowsThePercentageOfItsLabel)
+{
+    const QString a = WriteRecording(dir, "a.wav", {.pairs = 40 * 4096});
+    StartRun(window, dir.Path("first.fft"), {a});
+    ASSERT_TRUE(WaitForRunEnd(window));
+    ASSERT_EQ(window->totalReadProgressBar()->value(), 100);
+
+    // Each tick, once the window has set both: the label's figure is the bar's.
+    int ticks = 0;
+    QObject::connect(window->CheckThreadTimer(), &QTimer::timeout, window, [&] {
+        ++ticks;
+        const QString text = window->RemainingTimeLabel()->text();
+        const int percent = text.isEmpty() ? 0 : std::min(text.section('%', 0, 0).toInt(), 100);
+        EXPECT_EQ(window->totalReadProgressBar()->value(), percent) << text.toStdString();
+        EXPECT_EQ(window->totalReadProgressBar()->maximum(), 100);
+    });
+    // A new run starts both bars empty beside its "0% completed".
+    StartRun(window, dir.Path("second.fft"), {a});
+    EXPECT_EQ(window->RemainingTimeLabel()->text(), "0% completed");
+    EXPECT_EQ(window->totalReadProgressBar()->value(), 0);
+    EXPECT_EQ(window->readThreadProgressBar()->value(), 0);
+    ASSERT_TRUE(WaitForRunEnd(window));
+    EXPECT_GE(ticks, 1);
+}
+
 TEST_F(MainWindowRun, ParametersNoRunCanUseReturnSilently)
 {
     const QString rec = WriteRecording(dir, "r.wav", {});

@@ -1,26 +1,83 @@
-// What the poll of a run shows, and what one recording adds to a run's line estimate.
+// What the poll of a run shows and paints, and what one recording adds to a run's line estimate.
 #include "mainwindow/RunProgress.h"
 #include "processing/LineCount.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QProgressBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 namespace {
 
-TEST(RunProgress, CompletedTextIsTheRoundedPercentageFromOne)
+TEST(RunProgress, BarAndLabelShowTheOneRoundedPercentage)
 {
     struct Case {
         uint64_t current, total;
         const char* text;
+        int bar; // of 100
     };
-    for (const Case& c : {Case{250, 1000, "25% completed"}, Case{4, 1000, ""}, Case{5, 1000, "1% completed"},
-                          Case{6, 1000, "1% completed"}, Case{1000, 1000, "100% completed"},
-                          Case{1200, 1000, "120% completed"}, Case{0, 1000, ""}, Case{7, 0, ""},
-                          Case{UINT64_MAX, UINT64_MAX, "100% completed"}}) {
-        EXPECT_EQ(CompletedText(c.current, c.total).toStdString(), c.text) << c.current << " of " << c.total;
+    for (const Case& c : {Case{250, 1000, "25% completed", 25}, Case{4, 1000, "", 0}, Case{5, 1000, "1% completed", 1},
+                          Case{6, 1000, "1% completed", 1}, Case{1000, 1000, "100% completed", 100},
+                          Case{1200, 1000, "120% completed", 100}, Case{0, 1000, "", 0}, Case{7, 0, "", 0},
+                          Case{UINT64_MAX, UINT64_MAX, "100% completed", 100},
+                          // Where a bar of lines and the rounded label part: 18.6% of a 75-pixel bar.
+                          Case{186, 1000, "19% completed", 19}, Case{2, 3, "67% completed", 67}}) {
+        const RunCompletion r = CompletionOf(c.current, c.total);
+        EXPECT_EQ(r.text.toStdString(), c.text) << c.current << " of " << c.total;
+        EXPECT_EQ(r.bar, (ProgressBarSetting{c.bar, 100})) << c.current << " of " << c.total;
     }
     EXPECT_FALSE(PercentCompleted(3, 0));
+}
+
+// The value the bar last painted, as the screen shows it.
+class PaintedValue : public QObject {
+public:
+    explicit PaintedValue(QProgressBar& bar) : bar_(bar) { bar.installEventFilter(this); }
+    int value = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            value = bar_.value();
+        return false;
+    }
+
+private:
+    QProgressBar& bar_;
+};
+
+TEST(RunProgress, ANarrowBarPaintsEveryStep)
+{
+    // The main window's bars are 75 pixels wide; a step of 1% is under a pixel.
+    for (const QString& style : QStyleFactory::keys()) {
+        const std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+        QProgressBar bar;
+        bar.setStyle(look.get());
+        bar.setTextVisible(false);
+        bar.resize(75, 20);
+        SetProgressBar(bar, CompletionOf(0, 0).bar);
+        const PaintedValue painted(bar);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        for (uint64_t line = 0; line <= 1000; line += 7) {
+            SetProgressBar(bar, CompletionOf(line, 1000).bar);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(painted.value, bar.value()) << style.toStdString() << ", line " << line;
+        }
+        // A bar of lines, as the current recording's is, the same.
+        for (uint64_t line = 0; line <= 5000; line += 13) {
+            SetProgressBar(bar, line, 5000);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(painted.value, bar.value()) << style.toStdString() << ", line " << line << " of 5000";
+        }
+    }
 }
 
 TEST(RunProgress, CountersAreBroughtIntoTheBarsRange)
