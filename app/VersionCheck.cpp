@@ -72,6 +72,9 @@ std::optional<QString> VersionCheck::ReplyWord(int64_t status, const QByteArray&
     };
     if (word.size() > MaxWord || !std::all_of(word.begin(), word.end(), versionCharacter))
         return std::nullopt;
+    // "Error", "null", "-" or "..." from a server that has no version to give.
+    if (std::none_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
     return word;
 }
 

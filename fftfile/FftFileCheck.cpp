@@ -12,26 +12,39 @@ namespace {
 
 bool IsDataFile(const QString& name) { return name.endsWith(QStringLiteral(".DAT"), Qt::CaseInsensitive); }
 
+bool IsTimestamp(const VirtualFile& child) { return child.Name().compare(TimestampFile::Name, Qt::CaseInsensitive) == 0; }
+
+// The damage of a "TIMESTAMP.DAT", in words; empty, and its contents in out, when its
+// widths are ones a run writes.
+QString TimestampDamage(const std::optional<VirtualFile>& timestamp, std::optional<TimestampData>& out)
+{
+    if (!timestamp)
+        return QStringLiteral("it has no TIMESTAMP.DAT");
+    if (!timestamp->IsWhole())
+        return QStringLiteral("TIMESTAMP.DAT is missing part of its data");
+    out = TimestampFile::Read(*timestamp);
+    if (!out)
+        return QStringLiteral("TIMESTAMP.DAT is shorter than its header");
+    if (!UsableGeometry(out->freqWidth, out->displayWidth))
+        return QStringLiteral("the header of TIMESTAMP.DAT is not one a run writes");
+    return {};
+}
+
 // The damage found, in words; empty when the file is fit to show.
 QString Check(VirtualVolume& volume, CheckedFftFile& out)
 {
     const VirtualVolume::ReadScope together(volume);
     std::optional<VirtualFile> timestamp;
     for (const VirtualFile& child : volume.Children()) {
-        if (child.Name().compare(TimestampFile::Name, Qt::CaseInsensitive) == 0)
+        if (IsTimestamp(child))
             timestamp = child;
         else if (!IsDataFile(child.Name()))
             out.channels << child.Name();
     }
     if (out.channels.isEmpty() && !timestamp)
         return {}; // nothing to show, nothing to misdraw
-    if (!timestamp)
-        return QStringLiteral("it has no TIMESTAMP.DAT");
-    if (!timestamp->IsWhole())
-        return QStringLiteral("TIMESTAMP.DAT is missing part of its data");
-    out.timestamps = TimestampFile::Read(*timestamp);
-    if (!out.timestamps || !UsableGeometry(out.timestamps->freqWidth, out.timestamps->displayWidth))
-        return QStringLiteral("the header of TIMESTAMP.DAT is not one a run writes");
+    if (QString damage = TimestampDamage(timestamp, out.timestamps); !damage.isEmpty())
+        return damage;
     const int64_t lineBytes = int64_t(out.timestamps->displayWidth) * 2;
     // A few stray bytes after a channel's last line cost that channel nothing but the bytes,
     // as a part line is never read. The width is wrong only when no channel agrees with it:
@@ -104,6 +117,32 @@ std::optional<CheckedFftFile> Open(const QString& path, QString* message)
     } catch (const IOException& e) {
         why = DamagedMessage(path, DamageOf(e));
     }
+    return std::nullopt;
+}
+
+std::optional<TimestampData> ReadTimestamps(VirtualVolume& volume, QString* message)
+{
+    const QString path = volume.Path();
+    QString damage;
+    try {
+        const VirtualVolume::ReadScope together(volume);
+        std::optional<VirtualFile> timestamp;
+        for (const VirtualFile& child : volume.Children())
+            if (IsTimestamp(child))
+                timestamp = child;
+        std::optional<TimestampData> data;
+        damage = TimestampDamage(timestamp, data);
+        if (damage.isEmpty())
+            return data;
+    } catch (const ContainerBusyException&) {
+        if (message)
+            *message = BusyMessage(path);
+        return std::nullopt;
+    } catch (const IOException& e) {
+        damage = DamageOf(e);
+    }
+    if (message)
+        *message = DamagedMessage(path, damage);
     return std::nullopt;
 }
 

@@ -30,6 +30,10 @@ namespace FftFileCheck {
 // is left unread). No result, and the message to show in *message, otherwise.
 std::optional<CheckedFftFile> Open(const QString& path, QString* message);
 
+// The file's "TIMESTAMP.DAT" checked as Open checks it: there, whole, and headed by widths a
+// run writes. No result, and the damaged-file message (or the busy one) in *message, otherwise.
+std::optional<TimestampData> ReadTimestamps(VirtualVolume& volume, QString* message);
+
 // A channel's first lines, at most maxLines, read whole; no result and the damaged-file
 // message when any byte of them cannot be read.
 std::optional<MemoryBlock> LoadChannel(const VirtualFile& channel, int64_t displayWidth, uint64_t maxLines,

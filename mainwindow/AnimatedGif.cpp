@@ -1,8 +1,9 @@
 #include "mainwindow/AnimatedGif.h"
 
+#include "platform/WholeFileWriter.h"
+
 #include <gif_lib.h>
 
-#include <QFile>
 #include <QPainter>
 #include <algorithm>
 #include <array>
@@ -140,6 +141,13 @@ struct MapFree {
 };
 using MapHandle = std::unique_ptr<ColorMapObject, MapFree>;
 
+// The encoder's output goes to a file that takes the old one's place only when whole.
+int WriteOut(GifFileType* gif, const GifByteType* bytes, int length)
+{
+    auto* file = static_cast<WholeFileWriter*>(gif->UserData);
+    return file->Write(QByteArray(reinterpret_cast<const char*>(bytes), length)) ? length : 0;
+}
+
 bool PutLooping(GifFileType* gif)
 {
     static const char kApp[] = "NETSCAPE2.0";
@@ -231,7 +239,7 @@ void AnimatedGif::Convert8bit(const QImage& picture, GifPalette& palette, QByteA
     Dither(img, palette, cut.size(), indices);
 }
 
-bool AnimatedGif::Write(const QString& path) const
+bool AnimatedGif::Write(const QString& path, QString* reason) const
 {
     if (images.empty() || palettes.size() < images.size() || data.size() < images.size())
         return false;
@@ -241,18 +249,28 @@ bool AnimatedGif::Write(const QString& path) const
     if (screenW < 1 || screenH < 1 || screenW > 65535 || screenH > 65535)
         return false;
 
-    int error = 0;
-    GifHandle gif(EGifOpenFileName(QFile::encodeName(path).constData(), false, &error));
-    if (!gif)
+    WholeFileWriter file(path);
+    const auto failed = [&] {
+        if (reason)
+            *reason = file.Error();
         return false;
+    };
+    if (!file.Open())
+        return failed();
+    int error = 0;
+    GifHandle gif(EGifOpen(&file, WriteOut, &error));
+    if (!gif)
+        return failed();
     EGifSetGifVersion(gif.get(), true);
     MapHandle global(MapOf(palettes[0]));
     if (!global || EGifPutScreenDesc(gif.get(), screenW, screenH, 8, 0, global.get()) != GIF_OK)
-        return false;
+        return failed();
     if (!PutLooping(gif.get()))
-        return false;
+        return failed();
     for (size_t k = 0; k < images.size(); ++k)
         if (!PutFrame(gif.get(), images[k], palettes[k], data[k]))
-            return false;
-    return EGifCloseFile(gif.release(), &error) == GIF_OK;
+            return failed();
+    if (EGifCloseFile(gif.release(), &error) != GIF_OK)
+        file.Fail(QStringLiteral("the GIF encoder failed (%1)").arg(error));
+    return file.Commit() || failed();
 }

@@ -27,6 +27,7 @@ public:
     static void Convert8bit(const QImage& picture, GifPalette& palette, QByteArray& indices);
     // Writes GIF89a: the looping extension, then per frame its graphic control block and
     // its interlaced image with a local palette; the first palette is also the global one.
-    // False when the file cannot be written.
-    bool Write(const QString& path) const;
+    // False, with an earlier file at path as it was and the reason in *reason when one is
+    // known, when the file cannot be written.
+    bool Write(const QString& path, QString* reason = nullptr) const;
 };

@@ -6,14 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
-
-// Bytes held back before they go to the file in one write.
-constexpr qsizetype kHoldBytes = 64 * 1024;
-
-} // namespace
-
-WholeFileWriter::WholeFileWriter(const QString& path) : file_(path) {}
+WholeFileWriter::WholeFileWriter(const QString& path, qsizetype hold) : file_(path), hold_(hold) {}
 
 WholeFileWriter::~WholeFileWriter() = default;
 
@@ -56,7 +49,7 @@ bool WholeFileWriter::Write(const QByteArray& bytes)
     if (!error_.isEmpty() || !file_.isOpen())
         return false;
     held_ += bytes;
-    return held_.size() < kHoldBytes || Drain();
+    return held_.size() < hold_ || Drain();
 }
 
 QIODevice& WholeFileWriter::Device() { return adapter_; }

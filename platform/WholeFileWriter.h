@@ -10,7 +10,12 @@
 
 class WholeFileWriter {
 public:
-    explicit WholeFileWriter(const QString& path);
+    // Bytes held back before they go to the file in one write.
+    static constexpr qsizetype DefaultHold = 64 * 1024;
+
+    // A long writer that must learn of a full disk at its next write, not at the commit,
+    // holds nothing back (hold 0).
+    explicit WholeFileWriter(const QString& path, qsizetype hold = DefaultHold);
     // Dropping a writer that was not committed leaves the old file as it was.
     ~WholeFileWriter();
     WholeFileWriter(const WholeFileWriter&) = delete;
@@ -47,6 +52,7 @@ private:
     bool Failed(const QString& reason);
 
     QSaveFile file_;
+    const qsizetype hold_;
     QByteArray held_; // written bytes not yet handed to the file
     Adapter adapter_{*this};
     QString error_;

@@ -3,14 +3,12 @@
 #include "karvel/karvel.h"
 #include "platform/LineEnd.h"
 #include "platform/Numbers.h"
+#include "platform/WholeFileWriter.h"
 #include "processing/KarvelLibrary.h"
 #include "recording/RecordingFileClass.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -38,28 +36,28 @@ DirectCsvRun::~DirectCsvRun()
 
 DirectCsvRun::Output DirectCsvRun::CreateOutput(const QString& path)
 {
-    output_.setFileName(path);
-    // Unbuffered: each row reaches the file as it is written, so a failing write shows at once.
-    if (!output_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+    // Nothing held back: each row reaches the file as it is written, so a failing write shows at once.
+    output_ = std::make_unique<WholeFileWriter>(path, 0);
+    if (!output_->Open()) {
+        output_.reset();
         return Output::CannotCreate;
+    }
     return WriteLine(DirectCsvHeader(freqs_, format_.separator, format_.decimalMark)) ? Output::Written
                                                                                       : Output::CannotWrite;
 }
 
-bool DirectCsvRun::CloseOutput()
+bool DirectCsvRun::CommitOutput()
 {
-    if (!output_.isOpen())
+    if (!output_)
         return !writeFailed_;
-    if (!output_.flush())
-        NoteWriteFailure(output_.errorString());
     // Rows the disk did not take are a failed write too, not a finished run.
-    else if (::fdatasync(output_.handle()) != 0)
-        NoteWriteFailure(QString::fromLocal8Bit(std::strerror(errno)));
-    output_.close();
-    if (output_.error() != QFileDevice::NoError)
-        NoteWriteFailure(output_.errorString());
+    if (!writeFailed_ && !output_->Commit())
+        NoteWriteFailure(output_->Error());
+    output_.reset();
     return !writeFailed_;
 }
+
+void DirectCsvRun::DiscardOutput() { output_.reset(); }
 
 void DirectCsvRun::NoteWriteFailure(const QString& reason)
 {
@@ -70,18 +68,11 @@ void DirectCsvRun::NoteWriteFailure(const QString& reason)
 
 bool DirectCsvRun::WriteLine(const QString& line)
 {
-    // One write per line, so a failure never leaves half a row behind a good one unnoticed.
-    const QByteArray bytes = (line + kLineEnd).toUtf8();
-    if (!output_.isOpen())
+    if (!output_)
         NoteWriteFailure(QStringLiteral("the file is not open"));
-    // A short write is no failure; the next one, on a full disk, fails with the reason.
-    for (qsizetype done = 0; !writeFailed_ && done < bytes.size();) {
-        const qint64 n = output_.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            NoteWriteFailure(output_.errorString());
-        else
-            done += qsizetype(n);
-    }
+    // One write per line, so a failure never leaves half a row behind a good one unnoticed.
+    else if (!writeFailed_ && !output_->Write((line + kLineEnd).toUtf8()))
+        NoteWriteFailure(output_->Error());
     return !writeFailed_;
 }
 

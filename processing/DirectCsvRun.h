@@ -10,7 +10,6 @@
 #include "processing/DirectCsvRules.h"
 #include "processing/RunBuffer.h"
 
-#include <QFile>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -22,6 +21,7 @@
 
 class KarvelLibrary;
 class RecordingFileClass;
+class WholeFileWriter;
 
 struct DirectCsvFormat {
     QString separator;
@@ -42,11 +42,15 @@ public:
     DirectCsvRun(const DirectCsvRun&) = delete;
     DirectCsvRun& operator=(const DirectCsvRun&) = delete;
 
-    // Creates the CSV file (the caller has removed an earlier one) and writes its header.
+    // Begins the CSV file beside an earlier one of that name, which stays as it was until
+    // CommitOutput, and writes its header.
     enum class Output { Written, CannotCreate, CannotWrite };
     Output CreateOutput(const QString& path);
-    // Flushes, syncs and closes the file; false when a write, the sync or the close failed.
-    bool CloseOutput();
+    // Syncs the new file and puts it in the earlier one's place; false, the earlier file kept,
+    // when a write, the sync or the rename failed.
+    bool CommitOutput();
+    // Drops the new file; an earlier one stays as it was.
+    void DiscardOutput();
     // Why the first failed write failed; "" while none has.
     QString WriteError() const { return writeError_; }
 
@@ -80,7 +84,7 @@ private:
     int64_t fftSize_;
     std::vector<double> freqs_;
     DirectCsvFormat format_;
-    QFile output_;
+    std::unique_ptr<WholeFileWriter> output_;
     bool writeFailed_ = false;
     QString writeError_;
 

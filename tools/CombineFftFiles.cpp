@@ -1,7 +1,6 @@
 #include "tools/CombineFftFiles.h"
 
 #include "fftfile/FftFileCheck.h"
-#include "fftfile/TimestampFile.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "platform/Exceptions.h"
 #include "platform/FileReference.h"
@@ -34,23 +33,6 @@ bool IsCopiedFromFirst(const QString& name) { return IsTimestampFileName(name) |
 bool IsCopiedFromSecond(const QString& name) { return ChannelFrequencyFromName(name) > 0; }
 
 QString NameOf(const VirtualVolume& volume) { return QFileInfo(volume.Path()).fileName(); }
-
-struct Geometry {
-    uint32_t freqWidth = 0;
-    uint32_t displayWidth = 0;
-};
-
-// The widths at the head of "TIMESTAMP.DAT"; none when the file has no such header.
-std::optional<Geometry> GeometryOf(VirtualVolume& volume)
-{
-    const auto stream = volume.Child(TimestampFile::Name).OpenAsBinaryFile();
-    if (!stream || stream->Length() < TimestampFile::HeaderSize)
-        return std::nullopt;
-    Geometry geometry;
-    geometry.freqWidth = stream->ReadUInt32();
-    geometry.displayWidth = stream->ReadUInt32();
-    return geometry;
-}
 
 // A new file that will not be put in place: closed and removed, journal and all.
 void Discard(const QString& temp, VirtualVolume& volume)
@@ -135,10 +117,15 @@ QString CombineFftFiles::RefusedInputs()
     const qsizetype count1 = volume1_->ChildNames().size(), count2 = volume2_->ChildNames().size();
     if (count1 != count2)
         return QStringLiteral("%1 holds %2 files and %3 holds %4").arg(name1).arg(count1).arg(name2).arg(count2);
-    // The second file's channels are shown with the first file's widths.
-    const auto geometry1 = GeometryOf(*volume1_), geometry2 = GeometryOf(*volume2_);
-    if (!geometry1 || !geometry2)
-        return {};
+    // The second file's channels are shown with the first file's widths: both must be known.
+    QStringList damaged(2);
+    const auto geometry1 = FftFileCheck::ReadTimestamps(*volume1_, &damaged[0]);
+    const auto geometry2 = FftFileCheck::ReadTimestamps(*volume2_, &damaged[1]);
+    if (!geometry1 || !geometry2) {
+        damaged.removeAll(QString());
+        damaged.removeDuplicates();
+        return damaged.join(QStringLiteral("; "));
+    }
     QStringList differ;
     if (geometry1->displayWidth != geometry2->displayWidth)
         differ << QStringLiteral("the display widths differ, %1 in %2 and %3 in %4")

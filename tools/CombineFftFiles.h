@@ -95,8 +95,8 @@ private:
         size_t entry = 0; // in entries_
     };
 
-    // Why the two files cannot be merged: not both open, different numbers of children or
-    // different widths; "" when they can.
+    // Why the two files cannot be merged: not both open, different numbers of children, a
+    // file whose widths cannot be read (named as damaged) or different widths; "" when they can.
     QString RefusedInputs();
     // Why the output may not be written; "" when it may.
     QString RefusedOutput() const;

@@ -17,7 +17,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
@@ -200,7 +199,7 @@ void WindowProcessToFile::StartProcessing(const FileReference& outputFile, const
     finished_ = false;
     if (!outputFile.IsValid())
         return RefuseStart(QStringLiteral("Output file cannot be created"));
-    // Every input is checked before an earlier CSV file is deleted.
+    // Every input is checked before the new CSV file is begun.
     if (!freqFile.IsValid() || !freqFile.Exists())
         return RefuseStart(QStringLiteral("Frequency input file does not exist"));
     QString tooLarge;
@@ -214,9 +213,6 @@ void WindowProcessToFile::StartProcessing(const FileReference& outputFile, const
             return RefuseStart(QStringLiteral("I/Q file: ") + recordings[i].Name() + QStringLiteral(" does not exist"));
     }
     outputName_ = outputFile.Name();
-    if (outputFile.Exists() && !QFile::remove(outputFile.NativePath()))
-        return RefuseStart(QStringLiteral("Could not delete output file ") + outputName_
-                           + QStringLiteral(", perhaps it is open in another program?"));
 
     freqs = *list;
     freqStart.assign(freqs.size(), 0.0);
@@ -340,7 +336,7 @@ void WindowProcessToFile::RecordingEnded(DirectCsvRun::End end)
 
 void WindowProcessToFile::FinishRun()
 {
-    const bool closed = run_->CloseOutput();
+    const bool closed = run_->CommitOutput();
     EndRun();
     if (!closed)
         return FailWrite();
@@ -372,8 +368,9 @@ void WindowProcessToFile::EndRun()
     if (!claimed_)
         return;
     claimed_ = false;
+    // Unless put in place before, the new file goes and an earlier one stays.
     if (run_)
-        run_->CloseOutput();
+        run_->DiscardOutput();
     if (App* app = App::Instance())
         app->runFlags.ReleaseRun();
 }
@@ -384,7 +381,7 @@ void WindowProcessToFile::closeEvent(QCloseEvent* event)
     if (run_ && claimed_) {
         run_->RequestStop();
         run_->Wait();
-        const bool closed = run_->CloseOutput();
+        const bool closed = run_->CommitOutput();
         EndRun();
         if (!closed)
             ShowMessage(CouldNotWriteMessage(outputName_, run_->WriteError()));

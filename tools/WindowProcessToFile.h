@@ -52,8 +52,8 @@ public:
     QLabel* LabelStatus() const { return labelStatus_; }
 
     // ---- Operations -------------------------------------------------------------------
-    // Checks the frequency list and every recording, replaces the CSV file, writes its header
-    // and opens the first recording. A refusal shows its message and closes the window.
+    // Checks the frequency list and every recording, begins the CSV file (an earlier one stays
+    // until the run ends), writes its header and opens the first recording. A refusal shows its message and closes the window.
     void StartProcessing(const FileReference& outputFile, const std::vector<FileReference>& recordings,
                          int64_t fftLength, const FileReference& freqFile, double bandWidth);
     // Opens the next readable recording and hands it to the worker; past the last one the
@@ -82,7 +82,8 @@ private:
     // A recording's end, brought back from the worker.
     void RecordingEnded(DirectCsvRun::End end);
     void FinishRun();
-    // Ends a run that cannot go on: the CSV closed and the claim given back.
+    // Ends a run that cannot go on: the claim given back and, unless the CSV was put in
+    // place before, its new file dropped, an earlier one kept.
     void EndRun();
     void RefuseStart(const QString& message);
     void FailWrite();

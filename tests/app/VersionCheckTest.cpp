@@ -143,7 +143,7 @@ TEST(VersionCheck, RepliesAndButtons)
         {200, "2.6.0\n", "2.6.0", NewVersionChoice::Yes, 7, true},
         {200, "2.6.0b1", "2.6.0b1", NewVersionChoice::SkipThisVersion, 260, false},
         {200, "2.6.0", "2.6.0", NewVersionChoice::NotNow, 7, false},
-        {200, "NEW", "NEW", NewVersionChoice::SkipThisVersion, 0, false},
+        {200, "beta2", "beta2", NewVersionChoice::SkipThisVersion, 0, false},
         {200, "-5", "-5", NewVersionChoice::SkipThisVersion, 0, false},
         {200, "99999999999", "99999999999", NewVersionChoice::SkipThisVersion, 4294967295, false},
         // No version word, whatever the status: nothing is offered.
@@ -154,6 +154,13 @@ TEST(VersionCheck, RepliesAndButtons)
         {200, QByteArray(33, '7'), nullptr, NewVersionChoice::Yes, 7, false},
         {200, "2.6.0_beta", nullptr, NewVersionChoice::Yes, 7, false},
         {200, "2,6,0", nullptr, NewVersionChoice::Yes, 7, false},
+        // Words that hold no digit name no version.
+        {200, "Error", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "null\n", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "-", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "... more soon", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "NEW", nullptr, NewVersionChoice::SkipThisVersion, 7, false},
+        {200, "v.-", nullptr, NewVersionChoice::Yes, 7, false},
         {200, "v2.6.0-rc-1 is out", "v2.6.0-rc-1", NewVersionChoice::NotNow, 7, false},
         {200, QByteArray(32, '7'), "77777777777777777777777777777777", NewVersionChoice::NotNow, 7, false},
     };

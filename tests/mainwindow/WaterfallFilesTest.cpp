@@ -66,8 +66,8 @@ TEST_F(WaterfallFiles, CsvReplacesAnExistingFileAndReportsOneItCannotWrite)
     EXPECT_FALSE(WriteSingleFrequencyCsv(Path("none/x.csv"), WaterfallLevels(levels, 2, 1), LineTimes(times, 1), {0, 0, 0}, ","));
 }
 
-// Both of the view's saves on a disk that fills: the old file stays byte for byte, with the
-// reason, and no temporary file is left beside it.
+// The view's saves on a disk that fills: the old file stays byte for byte, with the reason,
+// and no temporary file is left beside it.
 TEST_F(WaterfallFiles, ADiskThatFillsKeepsTheOldFileByteForByte)
 {
     const MemoryBlock levels = LevelsBlock(std::vector<int16_t>(800, -1280)); // 400 lines, some 2000 bytes of rows
@@ -84,6 +84,13 @@ TEST_F(WaterfallFiles, ADiskThatFillsKeepsTheOldFileByteForByte)
                                             ",", reason);
          }},
         {"w.png", [&](const QString& path, QString* reason) { return SavePicturePng(pic, path, reason); }},
+        {"Gif Write Animated.gif",
+         [&](const QString& path, QString* reason) {
+             AnimatedGif gif;
+             gif.MakeImages(pic);
+             gif.Convert8bit();
+             return gif.Write(path, reason);
+         }},
     };
     for (const auto& [name, save] : writers) {
         SCOPED_TRACE(name);

@@ -9,12 +9,14 @@
 #include "recording/RecordingFileClass.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 #include <sys/stat.h>
 
@@ -83,7 +85,7 @@ struct DirectRun {
     }
     std::vector<Row> Finish(QString* header = nullptr)
     {
-        EXPECT_TRUE(run.CloseOutput());
+        EXPECT_TRUE(run.CommitOutput());
         return ReadRows(csv, header);
     }
     QString csv;
@@ -357,7 +359,7 @@ TEST(ProcessingDirectCsv, AStopEndsTheRecordingAfterItsCurrentRow)
     run.Start(std::move(rec), plan, [&](DirectCsvRun::End end) { ended.set_value(end); });
     EXPECT_EQ(ended.get_future().get(), DirectCsvRun::End::Stopped);
     run.Wait();
-    EXPECT_TRUE(run.CloseOutput());
+    EXPECT_TRUE(run.CommitOutput());
     const std::vector<Row> rows = ReadRows(csv);
     ASSERT_EQ(rows.size(), 2u) << "the row under way is finished, no further one begun";
     EXPECT_EQ(run.Rows(), 2u);
@@ -378,9 +380,52 @@ TEST(ProcessingDirectCsv, AFailedWriteEndsTheRunAndIsReported)
         DirectRun direct(fixture, {1003, 995});
         end = direct.Read(path);
         rows = direct.run.Rows();
-        closed = direct.run.CloseOutput();
+        closed = direct.run.CommitOutput();
     }
     EXPECT_EQ(end, DirectCsvRun::End::WriteFailed);
     EXPECT_LT(rows, 20u);
     EXPECT_FALSE(closed) << "the close reports the failed write too";
+}
+
+// The new CSV file grows beside an earlier one of its name, which stays byte for byte until
+// the new one is whole and put in its place, and for good when it never is.
+TEST(ProcessingDirectCsv, AnEarlierCsvFileStaysUntilTheNewOneIsWhole)
+{
+    enum class Ending { Committed, WriteFailed, Dropped };
+    const Ending endings[] = {Ending::Committed, Ending::WriteFailed, Ending::Dropped};
+    for (const Ending ending : endings) {
+        SCOPED_TRACE(int(ending));
+        RunFixture fixture;
+        const QString path = fixture.WriteWav("a.wav", Wav(kStart, 20 * kFft));
+        const QByteArray earlier = "an earlier run\n";
+        const QString csv = fixture.Path("out.csv");
+        {
+            QFile file(csv);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        const QStringList files = QDir(fixture.Path("")).entryList(QDir::Files | QDir::Hidden);
+        const auto bytes = [&] {
+            QFile file(csv);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        {
+            std::optional<FileSizeLimit> full;
+            if (ending == Ending::WriteFailed)
+                full.emplace(120); // the header and about one row
+            DirectRun direct(fixture, {1003, 995});
+            const DirectCsvRun::End end = direct.Read(path);
+            EXPECT_EQ(end, ending == Ending::WriteFailed ? DirectCsvRun::End::WriteFailed : DirectCsvRun::End::Finished);
+            EXPECT_EQ(bytes(), earlier) << "while the run goes";
+            if (ending != Ending::Dropped) {
+                EXPECT_EQ(direct.run.CommitOutput(), ending == Ending::Committed);
+            }
+        }
+        if (ending == Ending::Committed) {
+            EXPECT_EQ(ReadRows(csv).size(), 20u);
+        } else {
+            EXPECT_EQ(bytes(), earlier);
+        }
+        EXPECT_EQ(QDir(fixture.Path("")).entryList(QDir::Files | QDir::Hidden), files) << "nothing left beside it";
+    }
 }

@@ -3,6 +3,7 @@
 #include "CombineTestSupport.h"
 #include "platform/Exceptions.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/DamagedFftFiles.h"
 #include "tests/support/FullDisk.h"
 #include "tools/CombineFftFiles.h"
 
@@ -113,7 +114,7 @@ TEST(CombineFftFiles, ChildrenAreChosenByNameAtAnyPosition)
         {"names at other positions", {"TIMESTAMP.DAT", "IQFILES.DAT", "00530.000", "NOTES.DAT"},
             {"00530,000", "TIMESTAMP.DAT", "NOTES.DAT", "IQFILES.DAT"}, {"TIMESTAMP.DAT", "00530,000_B", "00530.000"}},
         {"names that hold no channel", {"TIMESTAMP.DAT", "0.000", "abc", "timestamp.dat"},
-            {"notes.txt", "00000.000", "-00530.000", "00999.500"}, {"TIMESTAMP.DAT", "timestamp.dat", "00999.500_B"}},
+            {"timestamp.dat", "00000.000", "-00530.000", "00999.500"}, {"TIMESTAMP.DAT", "timestamp.dat", "00999.500_B"}},
         {"a combined file as the first", {"TIMESTAMP.DAT", "00530.000", "00530.000_B"},
             {"IQFILES.DAT", "TIMESTAMP.DAT", "00540.000"},
             {"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000_B"}},
@@ -143,7 +144,7 @@ TEST(CombineFftFiles, TheLaterOfTwoCopiesToOneNameIsNotMade)
 {
     ScratchDir dir;
     const Children first = NamedChildren({"TIMESTAMP.DAT", "00540.000_B"}, 1);
-    const Children second = NamedChildren({"IQFILES.DAT", "00540.000"}, 2);
+    const Children second = NamedChildren({"TIMESTAMP.DAT", "00540.000"}, 2);
     Merge m;
     m.Choose(WriteFftFile(dir.Path("a.fft"), first), WriteFftFile(dir.Path("b.fft"), second), dir.Path("out.fft"));
     ASSERT_TRUE(m.merge.CombineFiles());
@@ -176,6 +177,17 @@ TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
     const QString wide = WriteFftFile(dir.Path("wide.fft"), wider);
     const QString coarse = WriteFftFile(dir.Path("coarse.fft"), coarser);
     const QString other = WriteFftFile(dir.Path("other.fft"), both);
+    // Inputs whose widths cannot be read: the merge would show the second's channels at widths
+    // that are not theirs, or give a file that cannot be opened.
+    Children cutShort = NamedChildren(kExampleNames, 7), unheaded = cutShort, noWidths = cutShort;
+    cutShort[1].second.truncate(4);
+    unheaded[1].first = "NOTES.DAT";
+    noWidths[1].second = TimestampHeader(0, 0);
+    const QString cut = WriteFftFile(dir.Path("cut.fft"), cutShort);
+    const QString bare = WriteFftFile(dir.Path("bare.fft"), unheaded);
+    const QString zero = WriteFftFile(dir.Path("zero.fft"), noWidths);
+    const QString holed = WriteFftFile(dir.Path("holed.fft"), NamedChildren(kExampleNames, 8));
+    damaged::Sql(holed, "DELETE FROM chunk WHERE " + damaged::ChunksOf("TIMESTAMP.DAT"));
     const QString existing = dir.Path("existing.fft");
     WriteFile(existing, "an earlier file");
     QDir(dir.Path("")).mkdir("sub");
@@ -195,6 +207,18 @@ TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
         {"both widths different", a, other, existing,
             notCreated + "the display widths differ, 400 in a.fft and 200 in other.fft; "
                          "the frequency widths differ, 200 Hz in a.fft and 50 Hz in other.fft"},
+        {"the second's TIMESTAMP.DAT cut short", a, cut, existing,
+            notCreated + "cut.fft is damaged: TIMESTAMP.DAT is shorter than its header"},
+        {"the first's TIMESTAMP.DAT cut short", cut, b, existing,
+            notCreated + "cut.fft is damaged: TIMESTAMP.DAT is shorter than its header"},
+        {"no TIMESTAMP.DAT", bare, b, existing, notCreated + "bare.fft is damaged: it has no TIMESTAMP.DAT"},
+        {"widths no run writes", a, zero, existing,
+            notCreated + "zero.fft is damaged: the header of TIMESTAMP.DAT is not one a run writes"},
+        {"TIMESTAMP.DAT's data gone", holed, b, existing,
+            notCreated + "holed.fft is damaged: TIMESTAMP.DAT is missing part of its data"},
+        {"both damaged", bare, cut, dir.Path("new.fft"),
+            notCreated + "bare.fft is damaged: it has no TIMESTAMP.DAT; cut.fft is damaged: TIMESTAMP.DAT is shorter "
+                         "than its header"},
         {"a folder that is not there", a, b, dir.Path("gone/out.fft"),
             notCreated + "out.fft cannot be written: unable to open database file"},
         {"the first file under another spelling", a, b, dir.Path("sub/../a.fft"),

@@ -110,9 +110,10 @@ TEST(CombineProbe, ExitsWithTwoWhenNothingWasMerged)
 TEST(CombineProbe, ExitsWithOneWhenACopyFailed)
 {
     ScratchDir dir;
+    const QByteArray timestamps = TimestampHeader(200, 400) + Pattern(40);
     const QString a
-        = WriteFftFile(dir.Path("a.fft"), {{"TIMESTAMP.DAT", Pattern(40)}, {"00530.000", Pattern(4 << 20, 1)}});
-    const QString b = WriteFftFile(dir.Path("b.fft"), {{"IQFILES.DAT", Pattern(40)}, {"00530.000", Pattern(100, 2)}});
+        = WriteFftFile(dir.Path("a.fft"), {{"TIMESTAMP.DAT", timestamps}, {"00530.000", Pattern(4 << 20, 1)}});
+    const QString b = WriteFftFile(dir.Path("b.fft"), {{"TIMESTAMP.DAT", timestamps}, {"00530.000", Pattern(100, 2)}});
     WriteFile(dir.Path("out.fft"), "keep me");
     const auto before = FolderBytes(dir.Path(""));
     const ProbeRun r = RunProbe({"-o", dir.Path("out.fft"), a, b}, "trap '' XFSZ; ulimit -f 1024;");

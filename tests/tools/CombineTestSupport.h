@@ -37,13 +37,13 @@ inline QByteArray TimestampHeader(uint32_t freqWidth, uint32_t displayWidth)
 }
 
 // name -> bytes, for children named only: distinct bytes per name and file. Every
-// "TIMESTAMP.DAT" heads them with the same widths, as files that may be merged.
+// "TIMESTAMP.DAT", in any case, heads them with the same widths, as files that may be merged.
 inline Children NamedChildren(const QStringList& names, int seed)
 {
     Children children;
     for (const QString& name : names) {
         const QByteArray bytes = Pattern(100 + name.size() * 37 + seed, seed * 7 + int(name.size()));
-        children.emplace_back(name, name == "TIMESTAMP.DAT" ? TimestampHeader(200, 400) + bytes : bytes);
+        children.emplace_back(name, name.compare("TIMESTAMP.DAT", Qt::CaseInsensitive) == 0 ? TimestampHeader(200, 400) + bytes : bytes);
     }
     return children;
 }

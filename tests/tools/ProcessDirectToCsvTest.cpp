@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -551,6 +552,7 @@ TEST_F(DirectCsv, OneRunAtATimeEitherWay)
 TEST_F(DirectCsv, ClosingTheWindowEndsTheRunAfterAWholeRowWithoutTheFinishedRow)
 {
     const QString rec = fixture.WriteWav("long.wav", Wav(kStart, 60 * kBlock));
+    WriteFile("out.csv", "an earlier run\n");
     Add({rec});
     SetFiles(csv, list);
     dialog->processPushButton()->click();
@@ -559,6 +561,7 @@ TEST_F(DirectCsv, ClosingTheWindowEndsTheRunAfterAWholeRowWithoutTheFinishedRow)
     // No event is handled meanwhile, so the run cannot have reached its end in the window.
     while (window->RowsWritten() < 2)
         std::this_thread::yield();
+    EXPECT_EQ(ReadText(csv), "an earlier run\n") << "the new file grows beside the earlier one";
     window->close();
     EXPECT_FALSE(app->runFlags.RunActive());
     EXPECT_FALSE(Column(window->ListboxFiles(), 1).contains("Finished"));
@@ -575,9 +578,11 @@ TEST_F(DirectCsv, ClosingTheWindowEndsTheRunAfterAWholeRowWithoutTheFinishedRow)
 TEST_F(DirectCsv, AFailedWriteEndsTheRunWithItsMessageNeverFinished)
 {
     const QString rec = fixture.WriteWav("a.wav", Wav(kStart, 4 * kBlock));
+    WriteFile("out.csv", "an earlier run\n");
     Add({rec});
     SetFiles(csv, list);
     messages.texts.clear();
+    const QStringList files = QDir(fixture.Path("")).entryList(QDir::Files | QDir::Hidden);
     WindowProcessToFile* window = nullptr;
     {
         const FileSizeLimit full(60); // the header fits, no row does
@@ -589,6 +594,10 @@ TEST_F(DirectCsv, AFailedWriteEndsTheRunWithItsMessageNeverFinished)
     EXPECT_EQ(window->LabelStatus()->text(), message);
     EXPECT_FALSE(window->RunFinished());
     EXPECT_FALSE(Column(window->ListboxFiles(), 1).contains("Finished"));
+    EXPECT_EQ(ReadText(csv), "an earlier run\n") << "the earlier file stays byte for byte";
+    EXPECT_EQ(QDir(fixture.Path("")).entryList(QDir::Files | QDir::Hidden), files) << "nothing left beside it";
+    if (!qEnvironmentVariableIsEmpty("VANTOREL_SHOTS"))
+        window->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/direct-csv-write-failed.png");
 }
 
 TEST_F(DirectCsv, TheMenuItemShowsTheOneDialog)

@@ -220,7 +220,7 @@ TEST(WindowCombineFftFiles, AFailedCopyEndsTheMergeWithItsReason)
     fulldisk::Install();
     ScratchDir dir;
     const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren({"TIMESTAMP.DAT", "00530.000", "00540.000"}, 1));
-    const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren({"IQFILES.DAT", "00530.000", "00540.000"}, 2));
+    const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren({"TIMESTAMP.DAT", "00530.000", "00540.000"}, 2));
     WriteFile(dir.Path("out.fft"), "an earlier file");
     const auto before = FolderBytes(dir.Path(""));
     QStringList files{a, b}, outputs{dir.Path("out.fft")};
