@@ -12,6 +12,7 @@
 #include "processing/LineCount.h"
 #include "processing/ReadDataThread.h"
 #include "processing/RunFlags.h"
+#include "processing/RunPlan.h"
 #include "recording/ReaderHelpers.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ void ReadDataThread::ProcessFile(const QString& file)
         openingMessages = opening.Messages();
     }
 
+    if (!rec.readerName.isEmpty() && !RoomForRecording(rec))
+        return;
     if (rec.readerName.isEmpty() || !PrepareRecording(rec)) {
         // Not a recording the run can read (no reader, no sample width or rate): it adds
         // no line, and is never deleted.
@@ -176,7 +179,7 @@ void ReadDataThread::WriteGapLines(double start, double delta)
     if (!(start > lastTimestamp))
         return; // an overlapping recording keeps counting from the previous one's end
 
-    const int64_t count = ToInt64((start - lastTimestamp) / delta);
+    const uint64_t count = GapLines(lastTimestamp, start, delta);
     if (count > 0) {
         // The lines before the pause are committed first: a disk that fills among the gap
         // lines takes only gap lines with it.
@@ -185,7 +188,7 @@ void ReadDataThread::WriteGapLines(double start, double delta)
     std::fill(dbBuf.begin(), dbBuf.end(), ChannelFile::kGapValue);
     // A stop ends the gap lines as it ends the data lines; the recording's loop then makes its
     // one last pass.
-    for (int64_t k = 0; k < count && !Aborted() && !flags_->shouldStopProcessingCurrentFile.load(); ++k) {
+    for (uint64_t k = 0; k < count && !Aborted() && !flags_->shouldStopProcessingCurrentFile.load(); ++k) {
         timestampStream->WriteUInt32(ToUInt32(std::floor(lastTimestamp)));
         lastTimestamp += delta;
         WriteLineToChannels();

@@ -107,6 +107,7 @@ private:
                        const QDateTime& openedModified) const;
 
     // Per-recording steps.
+    bool RoomForRecording(RecordingFileClass& rec);
     bool PrepareRecording(RecordingFileClass& rec);
     void WriteGapLines(double start, double delta);
     bool RunLineLoop(RecordingFileClass& rec, double start, double delta);

@@ -69,7 +69,8 @@ struct RunFlags {
     }
 
     // What a run has to tell about the recordings it handled (a recording it did not delete,
-    // and why), for the watcher's log or the run's end; taken once, oldest first.
+    // or left out for want of disk space, and why), for the watcher's log or the run's end;
+    // taken once, oldest first.
     void AddRunNote(const QString& text)
     {
         std::lock_guard lock(mutex_);

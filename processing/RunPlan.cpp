@@ -13,15 +13,31 @@
 namespace {
 
 struct Planned {
-    uint64_t start;
     QString path;
-    uint64_t lines;
-    double delta; // line interval, seconds
+    RecordingLines of;
 };
 
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 } // namespace
+
+RecordingLines LinesOfRecording(const RecordingFileClass& recording, const ProcessingSettings& settings,
+                                uint64_t fftSize, int64_t speedup, int64_t divide)
+{
+    const uint64_t lines = RecordingLineCount(recording.data_len, recording.bits_per_sample, recording.numIqChannels,
+                                              fftSize, speedup, divide);
+    const double rate = CorrectedSampleRate(recording.samples_per_sec, settings.ppm, settings.autoCalculatedSampleRate);
+    const double delta =
+        double(fftSize) / rate / double(std::max<int64_t>(speedup, 1)) * double(std::max<int64_t>(divide, 1));
+    return {recording.startTimestamp, lines, delta};
+}
+
+uint64_t GapLines(double lastTime, double start, double delta)
+{
+    if (!(lastTime > 0) || !(start > lastTime) || !(delta > 0) || !std::isfinite(delta))
+        return 0;
+    return ToUInt64((start - lastTime) / delta);
+}
 
 RunPlan PlanRun(const QStringList& recordings, const ProcessingSettings& settings, uint64_t fftSize, int64_t speedup,
                 int64_t divide)
@@ -33,28 +49,22 @@ RunPlan PlanRun(const QStringList& recordings, const ProcessingSettings& setting
     std::vector<Planned> byStart;
     for (const QString& path : recordings) {
         recording.OpenFile(path);
-        const uint64_t lines = RecordingLineCount(recording.data_len, recording.bits_per_sample,
-                                                  recording.numIqChannels, fftSize, speedup, divide);
-        const double rate =
-            CorrectedSampleRate(recording.samples_per_sec, settings.ppm, settings.autoCalculatedSampleRate);
-        const double delta = double(fftSize) / rate / double(std::max<int64_t>(speedup, 1))
-                             * double(std::max<int64_t>(divide, 1));
-        byStart.push_back({recording.startTimestamp, path, lines, delta});
+        byStart.push_back({path, LinesOfRecording(recording, settings, fftSize, speedup, divide)});
         std::this_thread::yield();
     }
     recording.CloseFile();
-    std::stable_sort(byStart.begin(), byStart.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [](const auto& a, const auto& b) { return a.of.start < b.of.start; });
 
     RunPlan plan;
     double last = 0;
     for (const Planned& p : byStart) {
         plan.filesToOpen.append(p.path);
-        if (!(p.delta > 0) || !std::isfinite(p.delta))
+        if (!(p.of.delta > 0) || !std::isfinite(p.of.delta))
             continue;
-        plan.lines = SaturatingAdd(plan.lines, p.lines);
-        if (last > 0 && double(p.start) > last)
-            plan.lines = SaturatingAdd(plan.lines, ToUInt64((double(p.start) - last) / p.delta));
-        last = std::max(last, double(p.start)) + double(p.lines) * p.delta;
+        plan.lines = SaturatingAdd(plan.lines, p.of.lines);
+        plan.lines = SaturatingAdd(plan.lines, GapLines(last, double(p.of.start), p.of.delta));
+        last = std::max(last, double(p.of.start)) + double(p.of.lines) * p.of.delta;
     }
     return plan;
 }

@@ -8,10 +8,26 @@
 #include <QStringList>
 #include <cstdint>
 
+class RecordingFileClass;
+
 struct RunPlan {
     QStringList filesToOpen; // earliest header start first; equal starts keep the list's order
     uint64_t lines = 0;      // header lines of every recording, and gap lines between them
 };
+
+// What one opened recording brings to a run: its header start, its header lines and their
+// interval in seconds (not above 0, or not finite, when its rate or sample width is unusable).
+struct RecordingLines {
+    uint64_t start = 0;
+    uint64_t lines = 0;
+    double delta = 0;
+};
+RecordingLines LinesOfRecording(const RecordingFileClass& recording, const ProcessingSettings& settings,
+                                uint64_t fftSize, int64_t speedup, int64_t divide);
+
+// The gap lines a run writes for the pause between its last line time (0: none yet) and a
+// recording that starts at start: the whole line intervals between them.
+uint64_t GapLines(double lastTime, double start, double delta);
 
 // Opens each recording with the run's settings to read its start, line count and line interval.
 RunPlan PlanRun(const QStringList& recordings, const ProcessingSettings& settings, uint64_t fftSize, int64_t speedup,

@@ -1,11 +1,13 @@
 #include "processing/RunPreflight.h"
 
 #include "platform/UserMessage.h"
+#include "processing/RunPlan.h"
 #include "recording/RecordingFileClass.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <mutex>
 
 namespace RunPreflight {
 
@@ -73,23 +75,62 @@ QString MegabytesText(double bytes)
     return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
+std::mutex freeSpaceMutex;
+FreeSpaceSource freeSpaceSource;
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
 } // namespace
+
+std::optional<uint64_t> FreeSpace(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    {
+        std::lock_guard lock(freeSpaceMutex);
+        if (freeSpaceSource)
+            return freeSpaceSource(folder);
+    }
+    const QStorageInfo disk(folder);
+    if (!disk.isValid() || disk.bytesAvailable() < 0)
+        return std::nullopt;
+    return uint64_t(disk.bytesAvailable());
+}
+
+void SetFreeSpaceSourceForTests(FreeSpaceSource source)
+{
+    std::lock_guard lock(freeSpaceMutex);
+    freeSpaceSource = std::move(source);
+}
 
 QString OutputTooLarge(const QString& outputPath, uint64_t estimatedBytes)
 {
-    const QFileInfo info(outputPath);
-    const QStorageInfo disk(info.absolutePath());
-    if (!disk.isValid() || disk.bytesAvailable() < 0)
+    const std::optional<uint64_t> free = FreeSpace(outputPath);
+    if (!free)
         return {};
     // The file of that name is deleted before the run writes.
+    const QFileInfo info(outputPath);
     const double replaced = info.isFile() ? double(info.size()) : 0;
-    const double room = double(disk.bytesAvailable()) + replaced;
+    const double room = double(*free) + replaced;
     if (double(estimatedBytes) <= room)
         return {};
     return UnableToCreate(outputPath, QStringLiteral("the run needs about ") + MegabytesText(double(estimatedBytes))
                                           + QStringLiteral(" of disk space and the disk holding ")
                                           + QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral(" has ")
                                           + MegabytesText(room) + QStringLiteral(" free"));
+}
+
+QString RecordingTooLarge(const QString& outputPath, const QString& path, uint64_t gapLines, uint64_t lines,
+                          uint64_t channels, int64_t displayWidth)
+{
+    const std::optional<uint64_t> free = FreeSpace(outputPath);
+    const uint64_t needed = EstimatedOutputBytes(SaturatingAdd(gapLines, lines), channels, displayWidth);
+    if (!free || needed <= *free)
+        return {};
+    // The sizes come first: the watcher's log shows one line of it.
+    return QFileInfo(path).fileName() + QStringLiteral(" was left out and kept: the output's disk has ")
+           + MegabytesText(double(*free)) + QStringLiteral(" free and it needs about ") + MegabytesText(double(needed))
+           + QStringLiteral(" (") + QString::number(gapLines) + QStringLiteral(" gap lines before it, and its ")
+           + QString::number(lines) + QStringLiteral(" lines)");
 }
 
 QString UnableToCreate(const QString& outputPath, const QString& why)

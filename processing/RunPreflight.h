@@ -1,5 +1,6 @@
 // What a processing run checks before it deletes, creates or closes anything: its recordings
-// can be read, and its output can be written where it is asked for. Each gives the message to
+// can be read, and its output can be written where it is asked for; and, as it takes on each
+// recording, that the recording's lines fit on the output's disk. Each gives the message to
 // show, or an empty text when the run may go on.
 #pragma once
 
@@ -7,6 +8,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace RunPreflight {
 
@@ -27,6 +31,20 @@ QString OutputProblem(const QString& outputPath);
 // the free space there, with the file of that name that the run replaces, is smaller. Both
 // sizes are in the message. Empty when it fits, or when the free space cannot be told.
 QString OutputTooLarge(const QString& outputPath, uint64_t estimatedBytes);
+
+// Why a run writing outputPath leaves out the recording at path: the gap lines before it and
+// its own lines, estimated as an FFT file of that many lines in the run's channels, need more
+// than the free space of the output's disk. Both sizes are in the message. Empty when they
+// fit, or when the free space cannot be told.
+QString RecordingTooLarge(const QString& outputPath, const QString& path, uint64_t gapLines, uint64_t lines,
+                          uint64_t channels, int64_t displayWidth);
+
+// Bytes free to this program on the disk holding path's folder; none when it cannot be told.
+std::optional<uint64_t> FreeSpace(const QString& path);
+// Tests only: FreeSpace answers with source, given the folder, in place of the disk; an empty
+// function puts the disk back.
+using FreeSpaceSource = std::function<std::optional<uint64_t>(const QString& folder)>;
+void SetFreeSpaceSourceForTests(FreeSpaceSource source);
 
 // "Unable to create FFT file NAME: WHY".
 QString UnableToCreate(const QString& outputPath, const QString& why);

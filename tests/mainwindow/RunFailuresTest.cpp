@@ -5,6 +5,7 @@
 #include "fftfile/ChannelFile.h"
 #include "fftfile/TimestampFile.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/FreeSpaceScope.h"
 #include "tests/support/FullDisk.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -143,6 +145,36 @@ TEST_F(RunFailures, ARunThatCannotFitOnTheDiskIsRefusedWithBothSizes)
     EXPECT_EQ(Bytes(out), "an earlier output");
     EXPECT_FALSE(App::Instance()->runFlags.RunActive());
     EXPECT_FALSE(window->RunInProgress());
+}
+
+// The disk's room shrinks after the run's start was checked: a later recording whose gap lines
+// would no longer fit is left out and kept, and the run's end says why; the lines of the
+// others stay.
+TEST_F(RunFailures, ALaterRecordingThatNoLongerFitsIsLeftOutAndTheEndSaysWhy)
+{
+    const QString a = WriteRecording(dir, "a.wav", {});
+    const QString b = WriteRecording(dir, "b.wav", {.startUnix = 1700000000 + 30 * 86400LL});
+    std::atomic<int> checks{0};
+    std::atomic<bool> otherFolder{false};
+    const QString outFolder = QFileInfo(dir.Path("out.fft")).absolutePath();
+    const FreeSpaceScope shrinking([&](const QString& folder) -> std::optional<uint64_t> {
+        otherFolder = otherFolder || folder != outFolder;
+        return checks++ == 0 ? UINT64_MAX : 20 * 1024 * 1024;
+    });
+    CollectedMessages messages;
+    StartRun(window, dir.Path("out.fft"), {a, b});
+    ASSERT_TRUE(window->RunInProgress());
+    ASSERT_TRUE(WaitForRunEnd(window));
+
+    const QRegularExpression text("^b\\.wav was left out and kept: the output's disk has 20\\.0 MB free and it "
+                                  "needs about [0-9.]+ MB \\(\\d+ gap lines before it, and its 5 lines\\)$");
+    EXPECT_EQ(messages.texts.filter(text).size(), 1) << messages.texts.join("\n").toStdString();
+    EXPECT_TRUE(QFile::exists(b));
+    EXPECT_EQ(checks.load(), 3); // the start, then each recording
+    EXPECT_FALSE(otherFolder.load());
+    const auto times = TimestampFile::Read(*VirtualVolume::Open(dir.Path("out.fft")));
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->Count(), 5u);
 }
 
 // The disk fills after the run has written a few lines: the run ends with a message naming

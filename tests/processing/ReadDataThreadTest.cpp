@@ -6,11 +6,13 @@
 #include "platform/Exceptions.h"
 #include "processing/CarryRule.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FreeSpaceScope.h"
 #include "tests/support/WriterElsewhere.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -682,6 +684,7 @@ TEST(Processing, AnErrorEndsTheRunCleanly)
             volume.Child("01000.000").Delete();
         };
         RunFlags flags;
+        const FreeSpaceScope plenty(UINT64_MAX); // a disk that says it has room for years of lines
         const RunResult r = RunProcessing(fx, spec, flags);
         ASSERT_TRUE(r.done);
         EXPECT_TRUE(ErrorIs<IOException>(r.error));
@@ -746,6 +749,7 @@ TEST(Processing, ADiskFillingAmongGapLinesKeepsTheLinesBefore)
     RunFlags flags;
     RunResult r;
     {
+        const FreeSpaceScope plenty(UINT64_MAX);
         const FileSizeLimit full(1024 * 1024);
         r = RunProcessing(fx, spec, flags);
     }
@@ -754,6 +758,69 @@ TEST(Processing, ADiskFillingAmongGapLinesKeepsTheLinesBefore)
     ASSERT_GE(r.times.size(), 10u);
     EXPECT_EQ(std::vector<uint32_t>(r.times.begin(), r.times.begin() + 10), ExpectedTimes(kStart, double(kFft) / 48000, 10));
     EXPECT_EQ(r.Lines(0), int64_t(r.times.size()) * kWidth);
+}
+
+// Each recording the run takes on, not only the run's start, is checked for room: one whose gap
+// lines and own lines would not fit on the output's disk is left out before it writes a line,
+// kept even with delete-after on, and noted; the run goes on with the next. A disk whose free
+// space cannot be told takes every recording.
+TEST(Processing, ARecordingWhoseLinesWouldNotFitIsLeftOutAndKept)
+{
+    struct Case {
+        const char* what;
+        std::optional<uint64_t> freeBytes;
+        int64_t pause; // seconds from the first recording's start to the second's
+        bool taken;
+    };
+    const uint64_t fourMb = 4 * 1024 * 1024;
+    for (const Case c : {Case{"its gap lines fit", fourMb, 100, true},
+                         Case{"its gap lines would not fit", fourMb, 1000, false},
+                         Case{"the free space cannot be told", std::nullopt, 1000, true}}) {
+        SCOPED_TRACE(c.what);
+        RunFixture fx;
+        WavSpec a;
+        a.pairs = 2 * kFft;
+        WavSpec b = a;
+        b.startUnix = kStart + c.pause;
+        WavSpec later = a;
+        later.startUnix = kStart + 10;
+        RunSpec spec;
+        spec.settings.prefsDeleteFileAfterProcessing = true;
+        spec.recordings = {fx.WriteWav("a.wav", a), fx.WriteWav("b.wav", b), fx.WriteWav("later.wav", later)};
+        RunFlags flags;
+        // Room for the first recording: the case's figure applies from the second on.
+        std::optional<FreeSpaceScope> space;
+        space.emplace(UINT64_MAX);
+        spec.recordingOpened = [&](const QString&) { space.emplace(c.freeBytes); };
+        const RunResult r = RunProcessing(fx, spec, flags);
+        space.reset();
+        ASSERT_TRUE(r.done);
+        EXPECT_FALSE(r.error);
+
+        const double delta = double(kFft) / 48000;
+        const auto gapLines = [&](int64_t pause) { return int64_t((double(pause) - 2 * delta) / delta); };
+        const QStringList notes = flags.TakeRunNotes();
+        if (c.taken) {
+            // The later one overlaps b's lines: it goes on counting from their end.
+            EXPECT_EQ(int64_t(r.times.size()), 2 + gapLines(c.pause) + 2 + 2);
+            EXPECT_EQ(notes, QStringList());
+        } else {
+            EXPECT_EQ(int64_t(r.times.size()), 2 + gapLines(10) + 2);
+            ASSERT_EQ(notes.size(), 1);
+            const QRegularExpression text("^b\\.wav was left out and kept: the output's disk has ([0-9.]+) MB free "
+                                          "and it needs about ([0-9.]+) MB \\((\\d+) gap lines before it, and its 2 "
+                                          "lines\\)$");
+            const QRegularExpressionMatch m = text.match(notes[0]);
+            ASSERT_TRUE(m.hasMatch()) << notes[0].toStdString();
+            EXPECT_EQ(m.captured(1).toDouble(), double(*c.freeBytes) / (1024 * 1024));
+            EXPECT_GT(m.captured(2).toDouble(), m.captured(1).toDouble());
+            EXPECT_EQ(m.captured(3).toLongLong(), gapLines(c.pause));
+        }
+        EXPECT_EQ(QFile::exists(spec.recordings[1]), !c.taken);
+        EXPECT_FALSE(QFile::exists(spec.recordings[0]));
+        EXPECT_FALSE(QFile::exists(spec.recordings[2]));
+        EXPECT_TRUE(r.leftOut.isEmpty());
+    }
 }
 
 // What the opening of a recording would show on the worker is kept for the main thread's report

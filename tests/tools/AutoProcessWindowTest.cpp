@@ -8,6 +8,7 @@
 #include "fftfile/VirtualVolume.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/FreeSpaceScope.h"
 #include "tests/support/WriterElsewhere.h"
 #include "tools/AutoProcessWindow.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -378,6 +380,47 @@ TEST_F(WatcherWindow, ARecordingItsWriterStillHoldsIsKeptAndTheLogSaysWhy)
         window->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/watcher-kept.png");
     window->close();
     EXPECT_TRUE(WaitForRunEnd(main_, 20000));
+}
+
+// A queued recording that starts a month after the last one would need its month of gap lines
+// on a disk that has not the room: it is left out before it writes a line and kept, the log
+// says why, and the run goes on with the next recording.
+TEST_F(WatcherWindow, AQueuedRecordingWhoseGapLinesWouldNotFitIsLeftOutAndKept)
+{
+    FixtureDir folder;
+    FixtureDir elsewhere;
+    TheApp().prefsDeleteFileAfterProcessing = true;
+    const FreeSpaceScope fiftyMb(50 * 1024 * 1024);
+    AutoProcessWindow* window = OpenWatcher(main_, folder.Path(""), elsewhere.Path("watched.fft"));
+    ASSERT_TRUE(window);
+    const QString first = WriteRecording(folder, "a-first.wav", RecordingSpec{kStart});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main_->RunInProgress(); }, 10000));
+    const QString far = WriteRecording(folder, "b-far.wav", RecordingSpec{kStart + 30 * 86400});
+    const QRegularExpression kept("^b-far\\.wav was left out and kept: ");
+    const auto leftOut = [&] { return LogRows(window).filter(kept); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !leftOut().isEmpty(); }, 20000))
+        << LogRows(window).join("\n").toStdString();
+    const QString why = leftOut().first();
+    EXPECT_TRUE(why.startsWith("b-far.wav was left out and kept: the output's disk has 50.0 MB free and it needs "
+                               "about "))
+        << why.toStdString();
+    EXPECT_TRUE(why.endsWith(" gap lines before it, and its 5 lines)")) << why.toStdString();
+    const QString near = WriteRecording(folder, "c-near.wav", RecordingSpec{kStart + 2});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(near) && !QFile::exists(first); }, 20000))
+        << LogRows(window).join("\n").toStdString();
+    EXPECT_TRUE(QFile::exists(far));
+    EXPECT_EQ(LogRows(window).filter("Processing").join("|"),
+              "Processing first file a-first.wav|Processing file b-far.wav|Processing file c-near.wav");
+    if (!qEnvironmentVariableIsEmpty("VANTOREL_SHOTS"))
+        window->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/watcher-no-room.png");
+
+    const double delta = 4096.0 / 48000;
+    const uint64_t lines = 5 + uint64_t((2 - 5 * delta) / delta) + 5;
+    window->close();
+    ASSERT_TRUE(WaitForRunEnd(main_, 20000));
+    const auto times = TimestampFile::Read(*VirtualVolume::Open(elsewhere.Path("watched.fft")));
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->Count(), lines);
 }
 
 } // namespace
