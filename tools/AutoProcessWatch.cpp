@@ -43,6 +43,7 @@ void AutoProcessWatch::FindInitialFiles()
         return;
     alreadyFoundFiles.clear();
     found_.clear();
+    skipped_.clear();
     for (const FileReference& child : directoryToMonitor.Children()) {
         if (child.Exists() && !child.IsFolder())
             NoteAsFound(child);
@@ -66,9 +67,16 @@ void AutoProcessWatch::LookForNewFile()
 bool AutoProcessWatch::CheckIfThisFileIsNew(const FileReference& file)
 {
     const QString path = file.NativePath();
-    // The run's own FFT file, and its journal while it commits, are never recordings.
-    if (found_.contains(FileKey(path)) || IsRunOutput(file))
+    const QString key = FileKey(path);
+    if (found_.contains(key)) {
+        // A recorder may pause after its header for longer than the settle time.
+        if (!ChangedSinceSkipped(key, file))
+            return false;
+        skipped_.remove(key);
+    } else if (IsRunOutput(file)) {
+        // The run's own FFT file, and its journal while it commits, are never recordings.
         return false;
+    }
     NoteAsFound(file);
     newlyFoundFileToMonitor = file;
     newlyFoundFileLength = 0;
@@ -186,13 +194,22 @@ bool AutoProcessWatch::IsRunOutput(const FileReference& file) const
     return path == output || path == output + QStringLiteral("-journal");
 }
 
-bool AutoProcessWatch::Readable(const FileReference& file) const
+bool AutoProcessWatch::Readable(const FileReference& file)
 {
     const QString why = hooks_.unreadable ? hooks_.unreadable(file.NativePath()) : QString();
     if (why.isEmpty())
         return true;
+    skipped_.insert(FileKey(file.NativePath()), {file.Length(), file.ModificationDate().value_or(QDateTime())});
     Log(file.Name() + QStringLiteral(" ") + why + QStringLiteral(", skipped"), 0);
     return false;
+}
+
+bool AutoProcessWatch::ChangedSinceSkipped(const QString& key, const FileReference& file) const
+{
+    const auto skipped = skipped_.constFind(key);
+    if (skipped == skipped_.cend())
+        return false;
+    return file.Length() != skipped->length || file.ModificationDate().value_or(QDateTime()) != skipped->modified;
 }
 
 void AutoProcessWatch::Log(const QString& line, int64_t level) const

@@ -7,6 +7,8 @@
 #include "mainwindow/RunRequest.h"
 #include "platform/FileReference.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -71,12 +73,21 @@ public:
     static int64_t EffectiveSettleTime(int64_t seconds) { return seconds < 1 ? 1 : seconds; }
 
 private:
+    // A file's length and modification time when it was skipped as unreadable.
+    struct SkippedState {
+        uint64_t length = 0;
+        QDateTime modified;
+    };
+
     bool IsRunOutput(const FileReference& file) const;
-    // False, with the reason logged, for a file no reader takes: it is skipped.
-    bool Readable(const FileReference& file) const;
+    // False, with the reason logged, for a file no reader takes: it is skipped until it changes.
+    bool Readable(const FileReference& file);
+    // A skipped file whose length or modification time moved since: it is looked at again.
+    bool ChangedSinceSkipped(const QString& key, const FileReference& file) const;
     void Log(const QString& line, int64_t level) const;
     void ShowStatus(const QString& text) const;
 
     Hooks hooks_;
     QSet<QString> found_; // alreadyFoundFiles by canonical path, for the lookup
+    QHash<QString, SkippedState> skipped_; // by the same key
 };

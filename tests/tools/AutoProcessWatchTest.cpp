@@ -29,6 +29,7 @@ struct Watcher {
     int64_t settle = 4;
     bool startSucceeds = true;
     bool queueOpen = true;
+    std::function<QString(const QString&)> unreadable; // empty: every file is read
     AutoProcessWatch watch{Hooks()};
 
     AutoProcessWatch::Hooks Hooks()
@@ -46,6 +47,7 @@ struct Watcher {
             return queueOpen;
         };
         h.settleTime = [this] { return settle; };
+        h.unreadable = [this](const QString& path) { return unreadable ? unreadable(path) : QString(); };
         return h;
     }
     // The count that the status line shows, -1 when it shows none.
@@ -242,6 +244,67 @@ TEST(Watcher, FilesChosenByHandAreNotedAsFound)
     EXPECT_TRUE(w.watch.FirstHandOff(FileReference(dir.filePath("chosen.wav"))));
     w.watch.LookForNewFile();
     EXPECT_FALSE(w.watch.Watching());
+}
+
+// A file skipped as unreadable (a recorder that wrote its header, then paused past the settle
+// time) is looked at again once its length or modification time moves, and handed on once it
+// reads; while it stays the same it is neither watched nor logged again.
+TEST(Watcher, ASkippedFileIsLookedAtAgainWhenItChanges)
+{
+    enum class Change { None, Touched, Grown };
+    const struct {
+        const char* what;
+        Change change;
+        bool lookedAtAgain;
+    } cases[] = {{"nothing changes", Change::None, false},
+                 {"its modification time moves", Change::Touched, true},
+                 {"it grows", Change::Grown, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("rec.wav");
+        Watcher w;
+        w.settle = 1;
+        // Read once it holds more than its header.
+        w.unreadable = [](const QString& p) {
+            return QFileInfo(p).size() > 1000 ? QString()
+                                              : QStringLiteral("is not an I/Q recording this program reads");
+        };
+        ASSERT_TRUE(w.watch.StartWatching(FileReference(dir.path())));
+        const auto settle = [&] {
+            for (int k = 0; k < 5 && w.watch.Watching(); ++k)
+                w.watch.CheckNewFileProgress();
+        };
+        Write(path, QByteArray(1000, 'h'));
+        w.watch.LookForNewFile();
+        ASSERT_TRUE(w.watch.Watching());
+        settle();
+        const QString skipped = "rec.wav is not an I/Q recording this program reads, skipped";
+        ASSERT_EQ(w.log.filter("skipped"), QStringList{skipped});
+        for (int scan = 0; scan < 3; ++scan) {
+            w.watch.LookForNewFile();
+            EXPECT_FALSE(w.watch.Watching());
+        }
+
+        QFile f(path);
+        switch (c.change) {
+        case Change::None: break;
+        case Change::Touched:
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QFileInfo(path).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+            f.close();
+            break;
+        case Change::Grown: Write(path, QByteArray(3000, 's'), QIODevice::Append); break;
+        }
+        w.watch.LookForNewFile();
+        EXPECT_EQ(w.watch.Watching(), c.lookedAtAgain);
+        settle();
+        // Touched, it is still a header alone: skipped and logged once more.
+        EXPECT_EQ(w.log.filter("skipped").size(), c.change == Change::Touched ? 2 : 1);
+        EXPECT_EQ(w.started.size(), c.change == Change::Grown ? 1u : 0u);
+        w.watch.LookForNewFile();
+        EXPECT_FALSE(w.watch.Watching());
+    }
 }
 
 } // namespace

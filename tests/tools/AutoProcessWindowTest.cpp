@@ -382,6 +382,39 @@ TEST_F(WatcherWindow, ARecordingItsWriterStillHoldsIsKeptAndTheLogSaysWhy)
     EXPECT_TRUE(WaitForRunEnd(main_, 20000));
 }
 
+// A recorder that writes part of its header and pauses past the settle time: its file is
+// skipped as unreadable, logged once while it stays so, and processed once the rest lands.
+TEST_F(WatcherWindow, ARecordingSkippedWhileItWasUnreadableIsTakenOnceItIsWhole)
+{
+    FixtureDir folder;
+    FixtureDir elsewhere;
+    FixtureDir staging;
+    QFile whole(WriteRecording(staging, "rec.wav", RecordingSpec{kStart}));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    AutoProcessWindow* window = OpenWatcher(main_, folder.Path(""), elsewhere.Path("watched.fft"));
+    ASSERT_TRUE(window);
+    const QString path = folder.Write("rec.wav", bytes.left(100));
+    const QRegularExpression skip("^rec\\.wav is not an I/Q recording.*, skipped$");
+    const auto skipped = [&] { return LogRows(window).filter(skip); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !skipped().isEmpty(); }, 20000))
+        << LogRows(window).join("\n").toStdString();
+    QTest::qWait(300); // many scans and settle tests
+    EXPECT_EQ(skipped().size(), 1) << LogRows(window).join("\n").toStdString();
+    EXPECT_FALSE(main_->RunInProgress());
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    ASSERT_EQ(f.write(bytes.mid(100)), bytes.size() - 100);
+    f.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main_->RunInProgress(); }, 20000))
+        << LogRows(window).join("\n").toStdString();
+    EXPECT_TRUE(LogRows(window).contains("Processing first file rec.wav"));
+    EXPECT_EQ(skipped().size(), 1);
+    window->close();
+    EXPECT_TRUE(WaitForRunEnd(main_, 20000));
+}
+
 // A queued recording that starts a month after the last one would need its month of gap lines
 // on a disk that has not the room: it is left out before it writes a line and kept, the log
 // says why, and the run goes on with the next recording.
