@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 FileReference::FileReference(const QString& path)
 {
@@ -67,6 +73,30 @@ std::vector<FileReference> FileReference::Children() const
     out.reserve(size_t(names.size()));
     for (const QString& name : names)
         out.push_back(Child(name));
+    return out;
+}
+
+std::vector<QByteArray> FileReference::UndecodableChildNames() const
+{
+    std::vector<QByteArray> out;
+    if (!IsFolder())
+        return out;
+    DIR* dir = ::opendir(QFile::encodeName(path_).constData());
+    if (!dir)
+        return out;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        [[maybe_unused]] const QString decoded = utf8(name);
+        if (!utf8.hasError())
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        out.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

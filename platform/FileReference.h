@@ -2,6 +2,7 @@
 // of the file system afresh, so a reference to a missing file is fine and answers "no".
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
     FileReference Child(const QString& name) const;
     // The entries of a folder sorted by name, without "." and ".."; empty for anything else.
     std::vector<FileReference> Children() const;
+    // The raw names, sorted, of the folder's entries other than folders whose name is not
+    // valid UTF-8: no path of ours reaches them, so Children() gives them as missing files.
+    std::vector<QByteArray> UndecodableChildNames() const;
 
     // Removes a file or an empty folder; false when it is missing or cannot be removed.
     bool Delete() const;

@@ -44,11 +44,13 @@ void AutoProcessWatch::FindInitialFiles()
     alreadyFoundFiles.clear();
     found_.clear();
     skipped_.clear();
+    undecodable_.clear();
     for (const FileReference& child : directoryToMonitor.Children()) {
         if (child.Exists() && !child.IsFolder())
             NoteAsFound(child);
     }
-    Log(QStringLiteral("Found %1 files to ignore").arg(alreadyFoundFiles.size()), 0);
+    SkipUndecodableNames(true);
+    Log(QStringLiteral("Found %1 files to ignore").arg(alreadyFoundFiles.size() + undecodable_.size()), 0);
 }
 
 void AutoProcessWatch::LookForNewFile()
@@ -56,6 +58,7 @@ void AutoProcessWatch::LookForNewFile()
     ShowStatus(QStringLiteral("Looking for new files"));
     if (!directoryToMonitor.IsValid() || !directoryToMonitor.IsFolder())
         return;
+    SkipUndecodableNames(false);
     // Children come in name order; the first new one is watched and the others wait for
     // later scans, so each is handed on in turn.
     for (const FileReference& child : directoryToMonitor.Children()) {
@@ -210,6 +213,18 @@ bool AutoProcessWatch::ChangedSinceSkipped(const QString& key, const FileReferen
     if (skipped == skipped_.cend())
         return false;
     return file.Length() != skipped->length || file.ModificationDate().value_or(QDateTime()) != skipped->modified;
+}
+
+void AutoProcessWatch::SkipUndecodableNames(bool noteOnly)
+{
+    for (const QByteArray& name : directoryToMonitor.UndecodableChildNames()) {
+        if (undecodable_.contains(name))
+            continue;
+        undecodable_.insert(name);
+        // The invalid bytes show as replacement characters.
+        if (!noteOnly)
+            Log(QString::fromUtf8(name) + QStringLiteral(" has a name that is not valid UTF-8, skipped"), 0);
+    }
 }
 
 void AutoProcessWatch::Log(const QString& line, int64_t level) const

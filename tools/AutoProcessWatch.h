@@ -7,6 +7,7 @@
 #include "mainwindow/RunRequest.h"
 #include "platform/FileReference.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -84,10 +85,13 @@ private:
     bool Readable(const FileReference& file);
     // A skipped file whose length or modification time moved since: it is looked at again.
     bool ChangedSinceSkipped(const QString& key, const FileReference& file) const;
+    // Names no path reaches are logged once as skipped; noteOnly notes them silently.
+    void SkipUndecodableNames(bool noteOnly);
     void Log(const QString& line, int64_t level) const;
     void ShowStatus(const QString& text) const;
 
     Hooks hooks_;
     QSet<QString> found_; // alreadyFoundFiles by canonical path, for the lookup
     QHash<QString, SkippedState> skipped_; // by the same key
+    QSet<QByteArray> undecodable_;         // raw names already noted
 };

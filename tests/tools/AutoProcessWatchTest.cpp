@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
@@ -305,6 +308,39 @@ TEST(Watcher, ASkippedFileIsLookedAtAgainWhenItChanges)
         w.watch.LookForNewFile();
         EXPECT_FALSE(w.watch.Watching());
     }
+}
+
+// A name that is not valid UTF-8 reaches no path: a file of such a name that turns up is logged
+// as skipped, once, with its invalid bytes replaced; one already there at the start is counted
+// among those ignored; a folder of such a name is not a recording; and a name that holds the
+// replacement character as valid UTF-8 is a recording like any other.
+TEST(Watcher, AFileWhoseNameIsNotUtf8IsLoggedAsSkippedOnce)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const auto create = [&](const QByteArray& name) {
+        const int fd = ::open((folder + name).constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0) << name.toStdString();
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+    };
+    create("old\xff.wav");
+    Watcher w;
+    ASSERT_TRUE(w.watch.StartWatching(FileReference(dir.path())));
+    EXPECT_EQ(w.log.last(), "Found 1 files to ignore");
+
+    create("a\xc3(\xfe.wav");
+    ASSERT_EQ(::mkdir((folder + "sub\xff").constData(), 0700), 0);
+    for (int scan = 0; scan < 3; ++scan)
+        w.watch.LookForNewFile();
+    EXPECT_EQ(w.log.mid(1),
+              QStringList{QStringLiteral("a\uFFFD(\uFFFD.wav has a name that is not valid UTF-8, skipped")});
+    EXPECT_FALSE(w.watch.Watching());
+
+    create("b\xef\xbf\xbd.wav");
+    w.watch.LookForNewFile();
+    EXPECT_EQ(w.watch.newlyFoundFileToMonitor.Name(), QStringLiteral("b\uFFFD.wav"));
+    EXPECT_EQ(w.log.size(), 2);
 }
 
 } // namespace
