@@ -208,7 +208,11 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
     currentLine.store(0);
     bool stopped = false;
     bool lastPass = false;
-    // One pass more than the header's lines: it meets the end and keeps the short run.
+    // One pass more than the header's lines meets the end of its data at speed-up 1. A speed-up
+    // counts lines of whole blocks only, and a carried run shifts every run after it, so the
+    // passes go on until the header's data is read; the last keeps the short run for the next
+    // recording, which then continues the stream.
+    const uint64_t dataEnd = in.Position() + std::min<uint64_t>(rec.data_len, RunBuffer::Remaining(in));
     do {
         std::this_thread::yield();
         if (Aborted()) {
@@ -237,14 +241,14 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
             t += delta;
             lastTimestamp += delta;
         }
-        if (!stopped)
+        if (!stopped && pass <= lines)
             currentLine.store(pass + 1);
         ++pass;
         std::this_thread::yield();
-    } while (!lastPass && pass <= lines);
+    } while (!lastPass && (pass <= lines || in.Position() < dataEnd));
     pipeline_->Drain();
-    // Every pass adds one, so the loop ends one past numberOfLines (an end of the stream met
-    // early only leaves out passes that would have found nothing).
+    // The counter ends one past numberOfLines, however many passes the data took (an end of
+    // the stream met early only leaves out passes that would have found nothing).
     currentLine.store(lines == UINT64_MAX ? lines : lines + 1);
     return !stopped;
 }

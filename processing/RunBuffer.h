@@ -34,6 +34,8 @@ public:
 
     // Nothing left to read: every further pass would find only the end.
     static bool Exhausted(const BinaryStream& in);
+    // Bytes from the stream's position to its end.
+    static uint64_t Remaining(const BinaryStream& in);
     void DropCarry() { keptFrames_ = 0; }
     uint64_t KeptBytes() const { return keptFrames_ * frameBytes_; }
     uint64_t RunFrames() const { return runFrames_; }
@@ -41,7 +43,6 @@ public:
 private:
     uint64_t Read(BinaryStream& in, uint64_t offset, uint64_t count);
     static void Skip(BinaryStream& in, uint64_t count);
-    static uint64_t Remaining(const BinaryStream& in);
     void Compact(uint64_t frames);
     void HandOver(uint64_t frames, const HistorySink& toHistory);
 

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <optional>
@@ -82,8 +83,10 @@ void PrintTo(const CountCase& c, std::ostream* os)
 
 class LineCounts : public ::testing::TestWithParam<CountCase> {};
 
-// 10.6 blocks of samples: the header promises trunc(10 x speed-up / divisor) lines, the loop
-// makes one pass more, and each pass uses one run in `divide` of fftSize / speed-up pairs.
+// 10.6 blocks of samples: the header promises trunc(10 x speed-up / divisor) lines, and each
+// pass uses one run in `divide` of fftSize / speed-up pairs. The passes read every run the data
+// holds: one more than the header's lines, or more where a speed-up fits more runs in the last
+// part block.
 TEST_P(LineCounts, FollowSpeedUpAndDivisor)
 {
     const CountCase c = GetParam();
@@ -105,9 +108,9 @@ TEST_P(LineCounts, FollowSpeedUpAndDivisor)
     EXPECT_EQ(r.headerDisplayWidth, uint32_t(kWidth));
     const double delta = double(kFft) / wav.rate / double(c.speedup) * double(c.divide);
     EXPECT_EQ(r.times, ExpectedTimes(kStart, delta, c.lines));
-    EXPECT_EQ(r.Lines(0), c.lines * kWidth);
+    ASSERT_EQ(r.Lines(0), c.lines * kWidth);
     EXPECT_EQ(r.currentTotalLine, uint64_t(c.lines));
-    // One pass more than the header's lines, each counted.
+    // The pass counter ends one past the header's lines, however many passes the data took.
     EXPECT_EQ(r.currentLine, uint64_t(10 * c.speedup / c.divide) + 1);
     for (int64_t k = 0; k < c.lines; ++k)
         EXPECT_EQ(Peak(r.Line(0, k, kWidth), kWidth).first, 130) << "line " << k;
@@ -115,7 +118,8 @@ TEST_P(LineCounts, FollowSpeedUpAndDivisor)
 
 INSTANTIATE_TEST_SUITE_P(Processing, LineCounts,
                          ::testing::Values(CountCase{1, 1, 10}, CountCase{2, 1, 21}, CountCase{1, 2, 5},
-                                           CountCase{4, 2, 21}, CountCase{2, 4, 5}, CountCase{8, 8, 10}),
+                                           CountCase{4, 2, 21}, CountCase{2, 4, 5}, CountCase{8, 8, 10},
+                                           CountCase{4, 1, 42}, CountCase{64, 1, 678}),
                          [](const auto& info) {
                              return "SpeedUp" + std::to_string(info.param.speedup) + "Divisor"
                                  + std::to_string(info.param.divide);
@@ -289,6 +293,64 @@ TEST(Processing, ARecordingSplitMidSecondKeepsItsCarry)
             const RunResult unsplit = RunProcessing(fx, spec, flags);
             EXPECT_EQ(data, unsplit.channelValues.at(0));
         }
+    }
+}
+
+// With a speed-up each line's FFT covers the newest fftSize pairs, runs of earlier lines among
+// them, so a recording that continues the stream is read to its end and its short run carried
+// on: 96 kS/s recordings split mid-block, each stamped with the whole second its first pair
+// falls in, write exactly the lines of the recording unsplit, and each part, read whole, is
+// deleted after it. Three parts carry a run into and out of the middle one.
+TEST(Processing, ARecordingSplitAtAnySpeedUpWritesTheLinesOfTheWhole)
+{
+    constexpr uint32_t kRate = 96000;
+    constexpr uint64_t kPairs = 960000;
+    constexpr uint64_t kBlock = 65536;
+    struct Case {
+        int64_t speedup;
+        std::vector<uint64_t> splits; // pairs at which the next part starts
+    };
+    const Case cases[] = {{4, {250001}}, {2, {250001}}, {4, {192001, 600001}}, {1, {104858, 281805}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed-up " << c.speedup << ", " << c.splits.size() + 1 << " parts");
+        RunFixture fx;
+        WavSpec whole;
+        whole.rate = kRate;
+        whole.pairs = kPairs;
+        whole.tones = {{300, 0.5}, {-700, 0.01}};
+        RunSpec spec;
+        spec.fftSize = kBlock;
+        spec.speedup = c.speedup;
+        spec.recordings = {fx.WriteWav("whole.wav", whole)};
+        RunFlags flags;
+        const RunResult unsplit = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(unsplit.done);
+        // Every whole run of the recording makes a line.
+        EXPECT_EQ(unsplit.times.size(), kPairs / (kBlock / uint64_t(c.speedup)));
+
+        spec.recordings.clear();
+        std::vector<uint64_t> edges = c.splits;
+        edges.insert(edges.begin(), 0);
+        edges.push_back(kPairs);
+        for (size_t k = 0; k + 1 < edges.size(); ++k) {
+            WavSpec part = whole;
+            part.firstPair = edges[k];
+            part.pairs = edges[k + 1] - edges[k];
+            part.startUnix = whole.startUnix + int64_t(edges[k] / kRate);
+            spec.recordings.append(fx.WriteWav(QString("part%1.wav").arg(k), part));
+        }
+        spec.settings.prefsDeleteFileAfterProcessing = true;
+        const RunResult split = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(split.done);
+        EXPECT_FALSE(split.error);
+        EXPECT_EQ(split.times.size(), unsplit.times.size());
+        const std::vector<int16_t>& got = split.channelValues.at(0);
+        const std::vector<int16_t>& want = unsplit.channelValues.at(0);
+        const auto [from, to] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+        EXPECT_TRUE(from == got.end() && to == want.end()) << "the lines differ from line " << (from - got.begin()) / kWidth;
+        for (const QString& part : spec.recordings)
+            EXPECT_FALSE(QFile::exists(part)) << part.toStdString();
+        EXPECT_EQ(flags.TakeRunNotes().join(u'|').toStdString(), "");
     }
 }
 
@@ -562,8 +624,8 @@ TEST(Processing, OnlyTheWatchersRunWaitsForQueuedRecordings)
 // nothing changed it meanwhile and no other process has it open: one that grows while the run
 // reads it, one shorter than its header says, one whose header gives fewer samples than it
 // holds (a recorder that stopped before it wrote the length) and one a writer holds open all
-// stay, and the run notes why. The part block that a speed-up's last pass leaves behind a
-// header that counts every sample is no reason to keep it.
+// stay, and the run notes why. With a speed-up the passes read past the header's lines to the
+// end of its data, so a part block there does not keep it.
 TEST(Processing, DeleteAfterTakesOnlyRecordingsReadWholeThatNobodyHasOpen)
 {
     enum class Change { None, SpedUpPastALastPartBlock, GrowsDuringTheRun, CutShort, HeaderUndercounts,
@@ -583,7 +645,7 @@ TEST(Processing, DeleteAfterTakesOnlyRecordingsReadWholeThatNobodyHasOpen)
         WavSpec wav;
         wav.pairs = 3 * kFft;
         if (c.change == Change::SpedUpPastALastPartBlock)
-            wav.pairs += 3 * kFft / 4; // at speed-up 2, a quarter block the last pass never reaches
+            wav.pairs += 3 * kFft / 4; // at speed-up 2, a run and a half past the header's lines
         const QString path = fx.WriteWav("rec.wav", wav);
         {
             QFile f(path);
