@@ -97,7 +97,7 @@ void ReadDataThread::ProcessFile(const QString& file)
     carryEnd_ = start + double((length - std::min(dataStart, length)) / frameBytes) / rate;
 
     if (settings_.prefsDeleteFileAfterProcessing)
-        DeleteRecording(rec, completed, dataStart, openedLength, openedModified);
+        DeleteRecording(rec, completed, openedLength, openedModified);
 }
 
 void ReadDataThread::LeaveOut(const QString& file, const QString& why)
@@ -110,11 +110,11 @@ void ReadDataThread::LeaveOut(const QString& file, const QString& why)
 // other program has open, is deleted: one still being written, or whose header undercounts
 // its samples, keeps what the run missed. A recording kept is noted with the reason, and the
 // run goes on.
-void ReadDataThread::DeleteRecording(RecordingFileClass& rec, bool completed, uint64_t dataStart,
-                                     uint64_t openedLength, const QDateTime& openedModified)
+void ReadDataThread::DeleteRecording(RecordingFileClass& rec, bool completed, uint64_t openedLength,
+                                     const QDateTime& openedModified)
 {
     const QString file = rec.theFIle.value_or(QString());
-    const QString why = KeepReason(rec, completed, dataStart, openedLength, openedModified);
+    const QString why = KeepReason(rec, completed, openedLength, openedModified);
     rec.CloseFile();
     rec.ReadStream.reset();
     const QString kept = why.isEmpty() ? DeleteIfNoOneElseHasItOpen(file, openedLength, openedModified) : why;
@@ -122,8 +122,8 @@ void ReadDataThread::DeleteRecording(RecordingFileClass& rec, bool completed, ui
         flags_->AddRunNote(QFileInfo(file).fileName() + QStringLiteral(" was not deleted: ") + kept);
 }
 
-QString ReadDataThread::KeepReason(const RecordingFileClass& rec, bool completed, uint64_t dataStart,
-                                   uint64_t openedLength, const QDateTime& openedModified) const
+QString ReadDataThread::KeepReason(const RecordingFileClass& rec, bool completed, uint64_t openedLength,
+                                   const QDateTime& openedModified) const
 {
     if (!completed)
         return QStringLiteral("its processing was stopped");
@@ -137,10 +137,10 @@ QString ReadDataThread::KeepReason(const RecordingFileClass& rec, bool completed
     // data chunk before an auxiliary one, the whole file): either way the file must hold it.
     if (openedLength <= rec.dataStartPositon || openedLength < rec.data_len)
         return QStringLiteral("it holds less than its header gives");
-    // A header that gives fewer samples than the file holds (a recorder that stopped before
-    // it wrote the length) leaves the rest unread. With a speed-up the run's last pass can end
-    // short of the header's end too, by less than a block it never reads: that is no reason.
-    if (!RunBuffer::Exhausted(*rec.ReadStream) && openedLength - std::min(dataStart, openedLength) > rec.data_len)
+    // The line loop reads to the end of the header's data; a header that gives fewer samples
+    // than the file holds (a recorder that stopped before it wrote the length) leaves the rest
+    // unread.
+    if (!RunBuffer::Exhausted(*rec.ReadStream))
         return QStringLiteral("it holds more samples than its header gives, and those were not read");
     return {};
 }

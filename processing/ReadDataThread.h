@@ -101,9 +101,9 @@ private:
     void EndRun();
     void ProcessFile(const QString& file);
     void LeaveOut(const QString& file, const QString& why);
-    void DeleteRecording(RecordingFileClass& rec, bool completed, uint64_t dataStart, uint64_t openedLength,
+    void DeleteRecording(RecordingFileClass& rec, bool completed, uint64_t openedLength,
                          const QDateTime& openedModified);
-    QString KeepReason(const RecordingFileClass& rec, bool completed, uint64_t dataStart, uint64_t openedLength,
+    QString KeepReason(const RecordingFileClass& rec, bool completed, uint64_t openedLength,
                        const QDateTime& openedModified) const;
 
     // Per-recording steps.
