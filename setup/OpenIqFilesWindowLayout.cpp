@@ -25,6 +25,8 @@ Control* Named(Control* control, const char* name, QRect bounds)
 QLabel* NewLabel(QWidget* parent, const char* name, QRect bounds, const QString& text, bool transparent = false)
 {
     auto* label = Named(new QLabel(text, parent), name, bounds);
+    // File names are shown as they are: rich text would load the pictures a name points at.
+    label->setTextFormat(Qt::PlainText);
     label->setAutoFillBackground(!transparent);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 0));

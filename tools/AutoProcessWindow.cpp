@@ -42,6 +42,15 @@ Control* Placed(Control* control, const char* name, QRect bounds)
     return control;
 }
 
+QLabel* NewLabel(QWidget* parent, const char* name, QRect bounds, const QString& text)
+{
+    auto* label = Placed(new QLabel(text, parent), name, bounds);
+    // Folder and file names are shown as they are: rich text would load the pictures a name
+    // points at.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 QPushButton* NewButton(QWidget* parent, const char* name, QRect bounds, const QString& caption)
 {
     auto* button = Placed(new QPushButton(caption, parent), name, bounds);
@@ -136,7 +145,7 @@ void AutoProcessWindow::CreateControls()
     timer1_ = NewTimer(this, "Timer1", settlePeriodMs_ > 0 ? settlePeriodMs_ : 1000);
     connect(timer1_, &QTimer::timeout, this, [this] { Timer1_Action(); });
 
-    labelStatus_ = Placed(new QLabel(QStringLiteral("-"), this), "LabelStatus", {11, 9, 669, 20});
+    labelStatus_ = NewLabel(this, "LabelStatus", {11, 9, 669, 20}, QStringLiteral("-"));
 
     pushButtonFirstFile_ = NewButton(this, "PushButtonFirstFile", {11, 380, 80, 20}, QStringLiteral("First"));
     pushButtonFirstFile_->setVisible(false);
@@ -151,17 +160,17 @@ void AutoProcessWindow::CreateControls()
     pushButtonDirectory_ = NewButton(this, "PushButtonDirectory", {11, 41, 100, 20}, QStringLiteral("Directory..."));
     connect(pushButtonDirectory_, &QPushButton::clicked, this, [this] { PushButtonDirectory_Action(); });
 
-    labelDirectory_ = Placed(new QLabel(QStringLiteral("-"), this), "LabelDirectory", {123, 41, 428, 20});
+    labelDirectory_ = NewLabel(this, "LabelDirectory", {123, 41, 428, 20}, QStringLiteral("-"));
 
     timer2_ = NewTimer(this, "Timer2", scanPeriodMs_ > 0 ? scanPeriodMs_ : 5000);
     connect(timer2_, &QTimer::timeout, this, [this] { Timer2_Action(); });
 
-    labelStatus2_ = Placed(new QLabel(QStringLiteral("-"), this), "LabelStatus2", {11, 73, 669, 20});
+    labelStatus2_ = NewLabel(this, "LabelStatus2", {11, 73, 669, 20}, QStringLiteral("-"));
 
     textFieldSecsToWait_ = Placed(new QLineEdit(this), "TextFieldSecsToWait", {563, 41, 40, 22});
     connect(textFieldSecsToWait_, &QLineEdit::textChanged, this, [this] { TextFieldSecsToWait_TextChange(); });
 
-    label1_ = Placed(new QLabel(QStringLiteral("seconds"), this), "Label1", {615, 41, 65, 20});
+    label1_ = NewLabel(this, "Label1", {615, 41, 65, 20}, QStringLiteral("seconds"));
 }
 
 void AutoProcessWindow::Event_Open()

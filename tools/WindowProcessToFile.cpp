@@ -123,6 +123,8 @@ void WindowProcessToFile::CreateControls()
 
     labelStatus_ = new QLabel(QStringLiteral("Untitled"), this);
     labelStatus_->setObjectName(QStringLiteral("LabelStatus"));
+    // Recording names are shown as they are: rich text would load the pictures a name points at.
+    labelStatus_->setTextFormat(Qt::PlainText);
     layout_.Add(labelStatus_, {20, 11, 917, 20}, AnchorLeft | AnchorTop);
 
     setTabOrder(listboxFrequencies_, listboxFiles_);

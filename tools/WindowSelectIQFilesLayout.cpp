@@ -24,6 +24,8 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, bool tr
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
+    // File names are shown as they are: rich text would load the pictures a name points at.
+    label->setTextFormat(Qt::PlainText);
     label->setAutoFillBackground(!transparent);
     return label;
 }

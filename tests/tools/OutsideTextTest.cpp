@@ -1,0 +1,112 @@
+// File and folder names that look like markup, shown in every window that names them: the
+// label shows the name as it is, never as rich text, which would load the picture the name
+// points at (a device read without end, or a pipe that blocks).
+#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "app/App.h"
+#include "setup/OpenIqFilesWindow.h"
+#include "tests/support/AppTestEnvironment.h"
+#include "tools/AutoProcessWindow.h"
+#include "tools/WindowProcessToFile.h"
+#include "tools/WindowSelectIQFiles.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Taken for markup, this is a picture read from a device that ends at once.
+const QString kName = QStringLiteral("x<img src=\"&#47;dev&#47;null\">");
+
+void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void SaveShot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VANTOREL_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name), "PNG"));
+}
+
+struct Shown {
+    QWidget* window = nullptr;
+    const QLabel* label = nullptr; // the label that names the file
+    QString text;                  // what it should show
+};
+
+TEST(OutsideText, NamesAreShownAsPlainText)
+{
+    App& app = *App::Instance();
+    SetNoFileDefaults(app);
+    RegisterAutoProcessWindow();
+    MainWindow* main = FreshMainWindow();
+    FixtureDir dir;
+    struct Window {
+        const char* name;
+        const char* shot;
+        std::function<Shown()> show;
+    };
+    const Window windows[] = {
+        {"setup dialog's output", "setup",
+         [&] {
+             OpenIqFilesWindow* dialog = OpenIqFilesWindow::Instance();
+             dialog->chooseOutputFile = [&](const QString&) { return dir.Path(kName + ".fft"); };
+             dialog->setOutputFilePushButton_Action();
+             return Shown{dialog, dialog->outputFileLabel(), kName + ".fft"};
+         }},
+        {"Process Direct To CSV's output", "direct-csv",
+         [&] {
+             WindowSelectIQFiles* dialog = WindowSelectIQFiles::Instance();
+             dialog->chooseOutputFile = [&] { return dir.Path(kName + ".csv"); };
+             dialog->setOutputFilePushButton_Action();
+             return Shown{dialog, dialog->outputFileLabel(), kName + ".csv"};
+         }},
+        {"Processing I/Q Files' status", "processing-iq-files",
+         [&] {
+             // A recording no reader takes: the run ends naming it.
+             const QString recording = dir.Write(kName + ".wav", "not a recording");
+             const QString list = dir.Write("list.txt", "1000\n");
+             WindowProcessToFile* window = WindowProcessToFile::Instance();
+             window->StartProcessing(FileReference(dir.Path("out.csv")), {FileReference(recording)}, 65536,
+                                     FileReference(list), 100);
+             return Shown{window, window->LabelStatus(),
+                          "Finished: 0 of 1 recordings read whole; not read whole: " + kName + ".wav"};
+         }},
+        {"directory watcher's folder", "watcher",
+         [&] {
+             const QString folder = dir.Path(kName);
+             EXPECT_TRUE(QDir().mkpath(folder));
+             app.prefsMonitorDirectory = folder;
+             main->PreStartProcessing(FileReference(dir.Path("o.fft")), {}, 200, 200, 4096, true, true, false, {},
+                                      false, 1, 1, 1);
+             AutoProcessWindow* window = AutoProcessWindow::Existing();
+             return Shown{window, window ? window->LabelDirectory() : nullptr, FileReference(folder).NativePath()};
+         }},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        CollectedMessages messages;
+        const Shown shown = w.show();
+        ASSERT_TRUE(shown.window && shown.label);
+        EXPECT_EQ(shown.label->text(), shown.text);
+        // Every label of the window, not only the one that names the file.
+        for (const QLabel* label : shown.window->findChildren<QLabel*>())
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(shown.window));
+        QCoreApplication::processEvents();
+        SaveShot(shown.window, QString::fromLatin1(w.shot) + "-markup-name.png");
+        shown.window->close();
+        FlushDeletes();
+    }
+    EXPECT_TRUE(WaitForRunEnd(main));
+    delete main;
+    FlushDeletes();
+}
+
+} // namespace
