@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/App.h"
+#include "app/SaveFileDialog.h"
 #include "mainwindow/CanvasWaterfall.h"
 #include "mainwindow/CursorReadout.h"
 #include "mainwindow/DbSliders.h"
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
@@ -75,10 +77,14 @@ QCursor CrossHairCursor()
     return QCursor(QPixmap::fromImage(image), 16, 16);
 }
 
-// The window's own dialogs unless a test put others in; empty text when cancelled.
+// The window's own dialogs unless a test put others in; empty text when cancelled. A name
+// without an extension gets the suggested name's.
 QString AskSaveFile(MainWindow* w, const QString& prompt, const QString& suggested)
 {
-    return w->chooseSaveFile ? w->chooseSaveFile(prompt, suggested) : QFileDialog::getSaveFileName(w, prompt, suggested);
+    const QString extension = QFileInfo(suggested).suffix();
+    return WithDefaultExtension(w->chooseSaveFile ? w->chooseSaveFile(prompt, suggested)
+                                                  : SaveFileDialog::Choose(w, prompt, suggested, QString(), extension),
+                                extension);
 }
 
 QString AskOpenFile(MainWindow* w) { return w->chooseOpenFile ? w->chooseOpenFile() : QFileDialog::getOpenFileName(w); }

@@ -3,6 +3,7 @@
 #include "setup/OpenIqFilesWindow.h"
 
 #include "app/App.h"
+#include "app/SaveFileDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
@@ -60,14 +61,8 @@ OpenIqFilesWindow::OpenIqFilesWindow() : QDialog(nullptr)
         return QFileDialog::getOpenFileNames(this, QStringLiteral("Select I/Q recording file(s)"));
     };
     chooseOutputFile = [this](const QString& suggestedName) {
-        QFileDialog save(this, QStringLiteral("Set output file"), QString(), TheApp().fftType.name);
-        save.setAcceptMode(QFileDialog::AcceptSave);
-        // The dialog adds ".fft" to a bare name itself, so that it asks before it replaces the
-        // file that will really be written.
-        save.setDefaultSuffix(QStringLiteral("fft"));
-        save.selectFile(suggestedName);
-        return save.exec() == QDialog::Accepted && !save.selectedFiles().isEmpty() ? save.selectedFiles().first()
-                                                                                 : QString();
+        return SaveFileDialog::Choose(this, QStringLiteral("Set output file"), suggestedName, TheApp().fftType.name,
+                                      QStringLiteral("fft"));
     };
     Event_Open();
 }

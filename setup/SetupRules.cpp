@@ -9,7 +9,6 @@
 #include "recording/RecordingFileClass.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 #include <QStringList>
@@ -120,13 +119,6 @@ QString SuggestedOutputName(bool autoSet, const QString& firstRecordingName)
             return parts.first() + QStringLiteral(".fft");
     }
     return QStringLiteral("Untitled.fft");
-}
-
-QString WithDefaultExtension(const QString& path, const QString& extension)
-{
-    if (!QFileInfo(path).suffix().isEmpty())
-        return path;
-    return path.endsWith(u'.') ? path + extension : path + u'.' + extension;
 }
 
 QString NumberText(double v)

@@ -61,10 +61,6 @@ std::optional<double> RecordingRate(uint64_t dataLen, int64_t bitsPerSample, int
 // or "Untitled.fft".
 QString SuggestedOutputName(bool autoSet, const QString& firstRecordingName);
 
-// The chosen output path with "." and the extension added when its name has none ("night"
-// gives "night.fft", "night." too); a name with an extension of its own keeps it.
-QString WithDefaultExtension(const QString& path, const QString& extension);
-
 // The recording-list dialogs' range label of their first recording: "Freq Range: " low " - "
 // high " kHz " bits " bits", the band being the centre +- half the bandwidth.
 QString FreqRangeText(double centreHz, int64_t bandwidthHz, int64_t bitsPerSample);

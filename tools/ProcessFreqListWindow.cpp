@@ -3,6 +3,7 @@
 #include "tools/ProcessFreqListWindow.h"
 
 #include "app/App.h"
+#include "app/SaveFileDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
@@ -130,8 +131,8 @@ ProcessFreqListWindow::ProcessFreqListWindow() : QMainWindow(nullptr), ToolMenuI
                                             QStringLiteral("text/text (*.txt)"));
     };
     chooseCsvFile = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save CSV File"), QStringLiteral("Untitled.csv"),
-                                            TheApp().csvType.name);
+        return SaveFileDialog::Choose(this, QStringLiteral("Save CSV File"), QStringLiteral("Untitled.csv"),
+                                      TheApp().csvType.name, TheApp().csvType.extension);
     };
     Event_Open();
 }
@@ -232,7 +233,7 @@ void ProcessFreqListWindow::TimerStateMachine_Action()
 
 void ProcessFreqListWindow::WriteFile()
 {
-    const QString path = chooseCsvFile ? chooseCsvFile() : QString();
+    const QString path = chooseCsvFile ? WithDefaultExtension(chooseCsvFile(), TheApp().csvType.extension) : QString();
     if (path.isEmpty())
         return;
     if (!listPath_.isEmpty() && SameFile(path, listPath_)) {

@@ -1,6 +1,7 @@
 #include "tools/WindowCombineFftFiles.h"
 
 #include "app/App.h"
+#include "app/SaveFileDialog.h"
 #include "mainwindow/AnchoredLayout.h"
 #include "mainwindow/MainWindow.h"
 
@@ -100,7 +101,7 @@ WindowCombineFftFiles::WindowCombineFftFiles()
     chooseFftFile
         = [this](const QString& prompt) { return QFileDialog::getOpenFileName(this, prompt, QString(), FftFilter()); };
     chooseOutputFile = [this](const QString& prompt, const QString& suggestedName) {
-        return QFileDialog::getSaveFileName(this, prompt, suggestedName, FftFilter());
+        return SaveFileDialog::Choose(this, prompt, suggestedName, FftFilter(), QStringLiteral("fft"));
     };
     merge_.filesInUse = MainWindowFiles;
     merge_.appendLog = [this](const QString& text) { AppendToLog(text); };
@@ -204,7 +205,8 @@ void WindowCombineFftFiles::ChooseFftFile(int which, const QString& prompt, QLab
 
 void WindowCombineFftFiles::PushButton4_Action()
 {
-    const QString path = chooseOutputFile(QStringLiteral("Set output file"), QStringLiteral("Combined.fft"));
+    const QString path = WithDefaultExtension(
+        chooseOutputFile(QStringLiteral("Set output file"), QStringLiteral("Combined.fft")), QStringLiteral("fft"));
     if (path.isEmpty())
         return;
     merge_.SetOutput(path);

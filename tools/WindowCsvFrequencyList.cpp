@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "app/SaveFileDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
@@ -11,7 +12,6 @@
 #include "tools/FrequencyListFile.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -45,8 +45,9 @@ WindowCsvFrequencyList::WindowCsvFrequencyList() : QMainWindow(nullptr), ToolMen
     AddMenuHandlers();
     chooseSaveFile = [this] {
         const App* app = App::Instance();
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save CSV Frequency List File"),
-                                            QStringLiteral("Untitled.txt"), app ? app->textType.name : QString());
+        return SaveFileDialog::Choose(this, QStringLiteral("Save CSV Frequency List File"),
+                                      QStringLiteral("Untitled.txt"), app ? app->textType.name : QString(),
+                                      app ? app->textType.extension : QString());
     };
     Event_Open();
 }
@@ -148,7 +149,8 @@ void WindowCsvFrequencyList::PushButtonSave_Action()
         const QString path = chooseSaveFile ? chooseSaveFile() : QString();
         if (path.isEmpty())
             return;
-        target = FileReference(path);
+        const App* app = App::Instance();
+        target = FileReference(WithDefaultExtension(path, app ? app->textType.extension : QString()));
     }
     // The FFT file in view, chosen or opened as a list by mistake, is never written over.
     if (const QString refused = MainWindow::Instance()->RefusedOutputMessage(target, {}); !refused.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "tools/WindowSelectIQFiles.h"
 
 #include "app/App.h"
+#include "app/SaveFileDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
@@ -59,8 +60,8 @@ WindowSelectIQFiles::WindowSelectIQFiles() : QDialog(nullptr)
         return QFileDialog::getOpenFileNames(this, QStringLiteral("Select I/Q recording file(s)"));
     };
     chooseOutputFile = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Set output file"), QStringLiteral("Untitled.csv"),
-                                            TheApp().csvType.name);
+        return SaveFileDialog::Choose(this, QStringLiteral("Set output file"), QStringLiteral("Untitled.csv"),
+                                      TheApp().csvType.name, TheApp().csvType.extension);
     };
     chooseFrequencyFile = [this] {
         // Several files may be picked; the first is the one taken.
@@ -180,7 +181,7 @@ void WindowSelectIQFiles::setOutputFilePushButton_Action()
     const QString chosen = chooseOutputFile ? chooseOutputFile() : QString();
     if (chosen.isEmpty())
         return;
-    outputFile = FileReference(chosen);
+    outputFile = FileReference(WithDefaultExtension(chosen, TheApp().csvType.extension));
     outputFileLabel_->setText(outputFile.Name());
 }
 

@@ -111,7 +111,7 @@ TEST(SetupRules, SuggestedNamesAndDataOffsets)
     const std::pair<const char*, const char*> chosen[] = {
         {"/d/night", "/d/night.fft"},         {"/d/night.", "/d/night.fft"}, {"/d/night.fft", "/d/night.fft"},
         {"/d/night.dat", "/d/night.dat"},     {"/d/run.d/night", "/d/run.d/night.fft"},
-        {"/d/.fft", "/d/.fft"},
+        {"/d/.fft", "/d/.fft"},               {"", ""},
     };
     for (const auto& [typed, written] : chosen)
         EXPECT_EQ(WithDefaultExtension(QString::fromLatin1(typed), "fft"), written) << typed;

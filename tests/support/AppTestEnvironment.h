@@ -37,6 +37,8 @@ public:
         SetNoFileDefaults(*app_);
         app_->versionEndpoint.clear(); // no test reaches a network
         app_->fftType = {QStringLiteral("FFT File (*.fft)"), QStringLiteral("BINA"), QStringLiteral("fft")};
+        app_->csvType = {QStringLiteral("CSV File (*.csv)"), QStringLiteral("TEXT"), QStringLiteral("csv")};
+        app_->textType = {QStringLiteral("Text File (*.txt)"), QStringLiteral("TEXT"), QStringLiteral("txt")};
         app_->showCrashDialog = [](const QString& report) {
             ADD_FAILURE() << "crash dialog: " << report.toStdString();
             return CrashChoice::Continue;
