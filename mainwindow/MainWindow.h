@@ -134,6 +134,9 @@ public:
     // a run going on (whatever file is shown) or the open FFT file (canonical paths); "" when
     // it may. Every save and the setup dialog ask before they write.
     QString RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const;
+    // The same question for a tool window: asked of the open main window, or with none open, of
+    // the recordings and a direct run's output alone. Never opens a main window.
+    static QString RefusedOutputMessageOfOpenWindow(const FileReference& outputFile, const QStringList& recordings);
     // The files the runs going on write: a processing run's FFT file, a direct run's CSV.
     QStringList RunningOutputs() const;
     // The next run's channels that lie in the band of its first listed recording.
@@ -308,6 +311,10 @@ private:
     void LayOutControls();
     // Sets a control's place at the present size; anchoring carries it from there.
     void SetControlBounds(QWidget* control, const QRect& bounds);
+
+    // Both refusal questions; window is null when no main window is open.
+    static QString RefusedOutput(const MainWindow* window, const FileReference& outputFile,
+                                 const QStringList& recordings);
 
     // The run's parts kept for its end, which may come after another file was opened.
     struct ActiveRun {

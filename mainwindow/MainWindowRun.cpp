@@ -72,6 +72,13 @@ std::pair<uint64_t, uint64_t> FileId(const QString& path)
     return {uint64_t(info.st_dev), uint64_t(info.st_ino)};
 }
 
+// The CSV file a direct run writes, which goes on without a main window.
+QStringList DirectRunOutput()
+{
+    const App* app = App::Instance();
+    return app && !app->runFlags.RunOutput().isEmpty() ? QStringList{app->runFlags.RunOutput()} : QStringList();
+}
+
 } // namespace
 
 QString MainWindow::ReplacedFileText() const
@@ -86,12 +93,21 @@ QStringList MainWindow::RunningOutputs() const
     QStringList outputs;
     if (activeRun_)
         outputs << activeRun_->outputFile.NativePath();
-    if (const App* app = App::Instance(); app && !app->runFlags.RunOutput().isEmpty())
-        outputs << app->runFlags.RunOutput();
-    return outputs;
+    return outputs + DirectRunOutput();
 }
 
 QString MainWindow::RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const
+{
+    return RefusedOutput(this, outputFile, recordings);
+}
+
+QString MainWindow::RefusedOutputMessageOfOpenWindow(const FileReference& outputFile, const QStringList& recordings)
+{
+    return RefusedOutput(Existing(), outputFile, recordings);
+}
+
+QString MainWindow::RefusedOutput(const MainWindow* window, const FileReference& outputFile,
+                                  const QStringList& recordings)
 {
     // Only an existing file can be deleted by mistake.
     const QString output = CanonicalPath(outputFile.NativePath());
@@ -103,9 +119,12 @@ QString MainWindow::RefusedOutputMessage(const FileReference& outputFile, const 
             return outputFile.Name()
                    + QStringLiteral(" is one of the I/Q files to be processed, please select another filename");
     }
-    if (const QStringList running = RunningOutputs(); std::any_of(running.cbegin(), running.cend(), same))
+    const QStringList running = window ? window->RunningOutputs() : DirectRunOutput();
+    if (std::any_of(running.cbegin(), running.cend(), same))
         return outputFile.Name() + QStringLiteral(" is being written by a processing run, please select another filename");
-    if ((fVirtualVolume && same(fVirtualVolume->Path())) || (fVirtualFile.IsValid() && same(fVirtualFile.NativePath())))
+    if (window
+        && ((window->fVirtualVolume && same(window->fVirtualVolume->Path()))
+            || (window->fVirtualFile.IsValid() && same(window->fVirtualFile.NativePath()))))
         return QStringLiteral("This file is already open, please select another filename");
     return {};
 }

@@ -153,7 +153,7 @@ void WindowCsvFrequencyList::PushButtonSave_Action()
         target = FileReference(WithDefaultExtension(path, app ? app->textType.extension : QString()));
     }
     // The FFT file in view, chosen or opened as a list by mistake, is never written over.
-    if (const QString refused = MainWindow::Instance()->RefusedOutputMessage(target, {}); !refused.isEmpty()) {
+    if (const QString refused = MainWindow::RefusedOutputMessageOfOpenWindow(target, {}); !refused.isEmpty()) {
         ShowMessage(refused);
         return;
     }

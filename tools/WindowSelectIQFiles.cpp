@@ -204,14 +204,15 @@ QString WindowSelectIQFiles::RefusedOutputMessage() const
     QStringList recordings;
     for (const FileReference& file : filesToOpen)
         recordings << file.Path();
-    return MainWindow::Instance()->RefusedOutputMessage(outputFile, recordings);
+    return MainWindow::RefusedOutputMessageOfOpenWindow(outputFile, recordings);
 }
 
 void WindowSelectIQFiles::processPushButton_Action()
 {
     App& app = TheApp();
     // One run at a time: nothing is stored and the dialog stays while another run goes.
-    if (app.runFlags.RunActive() || MainWindow::Instance()->RunInProgress()) {
+    const MainWindow* mainWindow = MainWindow::Existing();
+    if (app.runFlags.RunActive() || (mainWindow && mainWindow->RunInProgress())) {
         ShowMessage(app.runFlags.RunActiveMessage());
         return;
     }

@@ -1,6 +1,6 @@
 // Every save of the program, answered through its real dialog with a name typed without an
 // extension: the file written has the dialog's extension, so the matching Open dialog lists
-// it.
+// it. And a save from a tool window with no main window open opens none.
 #include "CsvToolFixtures.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 #include "app/App.h"
@@ -134,6 +134,36 @@ TEST_F(Saves, ANameWithoutAnExtensionGetsTheOneOfItsDialog)
         main = FreshMainWindow();
         dir = std::make_unique<FixtureDir>();
     }
+}
+
+TEST_F(Saves, ASaveFromAToolWindowOpensNoMainWindow)
+{
+    delete main;
+    FlushDeletes();
+    ASSERT_EQ(MainWindow::Existing(), nullptr);
+
+    // The frequency list is saved.
+    WindowCsvFrequencyList* list = WindowCsvFrequencyList::Instance();
+    list->AddFrequency(530);
+    list->chooseSaveFile = [this] { return dir->Path("list.txt"); };
+    list->PushButtonSave()->click();
+    EXPECT_TRUE(QFile::exists(dir->Path("list.txt")));
+    EXPECT_EQ(MainWindow::Existing(), nullptr);
+
+    // Process Direct To CSV still refuses a listed recording as its output.
+    CollectedMessages messages;
+    const QString recording = WriteRecording(*dir, "rec.wav", {});
+    WindowSelectIQFiles* dialog = WindowSelectIQFiles::Instance();
+    dialog->chooseRecordings = [recording] { return QStringList{recording}; };
+    dialog->AddFilesPushButton_Action();
+    dialog->chooseOutputFile = [recording] { return recording; };
+    dialog->setOutputFilePushButton_Action();
+    dialog->chooseFrequencyFile = [this] { return dir->Path("list.txt"); };
+    dialog->PushButtonSetFreqs_Action();
+    dialog->processPushButton()->click();
+    EXPECT_EQ(messages.texts.value(0),
+              "rec.wav is one of the I/Q files to be processed, please select another filename");
+    EXPECT_EQ(MainWindow::Existing(), nullptr);
 }
 
 } // namespace
