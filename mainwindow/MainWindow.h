@@ -19,6 +19,7 @@
 #include "mainwindow/WaterfallPainter.h"
 #include "mainwindow/WaterfallPicture.h"
 #include "mainwindow/WaterfallTargets.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileReference.h"
 #include "platform/MemoryBlock.h"
 #include "platform/SharedMemoryBlock.h"
@@ -131,8 +132,8 @@ public:
                          const std::vector<double>& customFreqs, bool useNdb, int64_t speedup, int64_t divide,
                          int64_t channel, bool forWatcher = false);
     // Why a run or a save may not write outputFile: it is one of the recordings, the output of
-    // a run going on (whatever file is shown) or the open FFT file (canonical paths); "" when
-    // it may. Every save and the setup dialog ask before they write.
+    // a run going on (whatever file is shown) or the open FFT file, by SameFile; "" when it
+    // may. Every save and the setup dialog ask before they write.
     QString RefusedOutputMessage(const FileReference& outputFile, const QStringList& recordings) const;
     // The same question for a tool window: asked of the open main window, or with none open, of
     // the recordings and a direct run's output alone. Never opens a main window.
@@ -321,7 +322,7 @@ private:
         std::shared_ptr<ReadDataThread> thread;
         std::shared_ptr<VirtualVolume> volume;
         FileReference outputFile;
-        std::pair<uint64_t, uint64_t> fileId; // device and inode of the file made, to tell it from a replacement
+        std::optional<FileIdentity> fileId; // the file made, to tell it from a replacement
     };
     void WriteIqFiles(VirtualVolume& volume, const QStringList& recordings);
     void ShowRunProgressControls(bool running);

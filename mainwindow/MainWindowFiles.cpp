@@ -6,6 +6,7 @@
 #include "fftfile/ChannelFile.h"
 #include "fftfile/FftFileCheck.h"
 #include "platform/Exceptions.h"
+#include "platform/FileIdentity.h"
 #include "platform/UserMessage.h"
 
 #include <QFileDialog>
@@ -31,8 +32,7 @@ bool MainWindow::OpenFftFile(const FileReference& file)
 {
     if (!file.IsValid() || !file.Exists())
         return false;
-    if (activeRun_ && QFileInfo(file.NativePath()).canonicalFilePath()
-                          == QFileInfo(activeRun_->outputFile.NativePath()).canonicalFilePath()) {
+    if (activeRun_ && SameFile(file.NativePath(), activeRun_->outputFile.NativePath())) {
         // A second connection would hold the run's commits up; the run shows the file when it ends.
         ShowMessage(file.Name() + QStringLiteral(" is being written by the processing run. It is shown when the run "
                                                  "has finished."));

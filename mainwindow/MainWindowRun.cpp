@@ -18,6 +18,7 @@
 #include "processing/RunPlan.h"
 #include "processing/RunPreflight.h"
 #include "platform/Exceptions.h"
+#include "platform/FileIdentity.h"
 #include "platform/UserMessage.h"
 
 #include <QComboBox>
@@ -28,7 +29,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -59,17 +59,6 @@ ProcessingSettings RunSettings(const App& app)
     s.prefsBandwidthPercent = app.prefsBandwidthPercent;
     s.prefsDeleteFileAfterProcessing = app.prefsDeleteFileAfterProcessing;
     return s;
-}
-
-QString CanonicalPath(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
-
-// The device and inode at path; zeros when there is no file.
-std::pair<uint64_t, uint64_t> FileId(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {0, 0};
-    return {uint64_t(info.st_dev), uint64_t(info.st_ino)};
 }
 
 // The CSV file a direct run writes, which goes on without a main window.
@@ -110,10 +99,10 @@ QString MainWindow::RefusedOutput(const MainWindow* window, const FileReference&
                                   const QStringList& recordings)
 {
     // Only an existing file can be deleted by mistake.
-    const QString output = CanonicalPath(outputFile.NativePath());
-    if (output.isEmpty())
+    const QString output = outputFile.NativePath();
+    if (!outputFile.Exists())
         return {};
-    const auto same = [&](const QString& path) { return CanonicalPath(path) == output; };
+    const auto same = [&](const QString& path) { return SameFile(path, output); };
     for (const QString& recording : recordings) {
         if (same(recording))
             return outputFile.Name()
@@ -210,7 +199,8 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     OpenFiles(channels, plan);
 
     thread->Init(app.runFlags, RunSettings(app), fVirtualVolume);
-    activeRun_ = std::make_unique<ActiveRun>(ActiveRun{thread, fVirtualVolume, outputFile, FileId(outputFile.NativePath())});
+    activeRun_ = std::make_unique<ActiveRun>(
+        ActiveRun{thread, fVirtualVolume, outputFile, IdentityAt(outputFile.NativePath())});
     app.runFlags.SetRunOutput(outputFile.NativePath());
     app.alreadyProcessedIQFiles = true;
     checkThreadTimer_->start();
@@ -334,7 +324,8 @@ void MainWindow::DoDoneProcessing()
     ReleaseRun();
     // Another program may have replaced or removed the file meanwhile: the run's lines are
     // then in no file on disk, and no message may say they are kept.
-    const bool fileIsTheRuns = FileId(run->outputFile.NativePath()) == run->fileId;
+    const std::optional<FileIdentity> now = IdentityAt(run->outputFile.NativePath());
+    const bool fileIsTheRuns = now && now == run->fileId;
 
     // The run's file is shown, also when another one was opened while it ran.
     theReadDataThread = run->thread;

@@ -50,10 +50,6 @@ private:
     QString path_; // absolute, clean, with '/' separators
 };
 
-// One text per file whatever its spelling (a link, "./", ".."): its canonical path, or, for a
-// file that is not there (yet), its cleaned absolute path.
-QString FileKey(const QString& path);
-
 // The path with "." and the extension added when its name has none ("night" gives
 // "night.fft", "night." too); a name with an extension of its own keeps it, and no path (a
 // cancelled dialog) stays none.

@@ -2,6 +2,7 @@
 #include "setup/OpenIqFilesWindow.h"
 
 #include "mainwindow/MainWindow.h"
+#include "platform/FileIdentity.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
 #include "setup/SetupRules.h"
@@ -22,8 +23,11 @@ void OpenIqFilesWindow::setOutputFilePushButton_Action()
     // File > Open FFT File lists only names ending in ".fft".
     const FileReference file(WithDefaultExtension(chosen, QStringLiteral("fft")));
     const MainWindow* mainWindow = MainWindow::Existing();
-    if (mainWindow && mainWindow->fVirtualFile.IsValid()
-        && mainWindow->fVirtualFile.NativePath().compare(file.NativePath(), Qt::CaseInsensitive) == 0) {
+    // Other letters name the shown file on a file system that ignores case; another path
+    // (a link, a bind mount) names it anywhere.
+    const QString shown = mainWindow ? mainWindow->fVirtualFile.NativePath() : QString();
+    if (!shown.isEmpty()
+        && (shown.compare(file.NativePath(), Qt::CaseInsensitive) == 0 || SameFile(shown, file.NativePath()))) {
         ShowMessage(QStringLiteral("This file is already open, please select another filename"));
         return;
     }

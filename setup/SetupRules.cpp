@@ -3,6 +3,7 @@
 #include "app/CustomChannelsWindow.h"
 #include "mainwindow/TimeMarks.h"
 #include "platform/CalendarDate.h"
+#include "platform/FileIdentity.h"
 #include "platform/LineEnd.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"

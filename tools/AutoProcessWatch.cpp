@@ -1,6 +1,7 @@
 #include "tools/AutoProcessWatch.h"
 
 #include "platform/CalendarDate.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileReference.h"
 
 #include <QDateTime>
@@ -42,7 +43,8 @@ void AutoProcessWatch::FindInitialFiles()
     if (!directoryToMonitor.IsValid() || !directoryToMonitor.IsFolder())
         return;
     alreadyFoundFiles.clear();
-    found_.clear();
+    foundPaths_.clear();
+    foundFiles_.clear();
     skipped_.clear();
     undecodable_.clear();
     for (const FileReference& child : directoryToMonitor.Children()) {
@@ -70,8 +72,8 @@ void AutoProcessWatch::LookForNewFile()
 bool AutoProcessWatch::CheckIfThisFileIsNew(const FileReference& file)
 {
     const QString path = file.NativePath();
-    const QString key = FileKey(path);
-    if (found_.contains(key)) {
+    const QString key = PathKey(path);
+    if (AlreadyFound(path)) {
         // A recorder may pause after its header for longer than the settle time.
         if (!ChangedSinceSkipped(key, file))
             return false;
@@ -181,20 +183,30 @@ void AutoProcessWatch::AddAFileToProcess(const FileReference& file)
 void AutoProcessWatch::NoteAsFound(const FileReference& file)
 {
     const QString path = file.NativePath();
-    const QString key = FileKey(path);
-    if (found_.contains(key))
+    if (AlreadyFound(path))
         return;
-    found_.insert(key);
+    foundPaths_.insert(PathKey(path));
+    foundFiles_.insert(FileKey(path), path);
     alreadyFoundFiles.append(path);
+}
+
+bool AutoProcessWatch::AlreadyFound(const QString& path) const
+{
+    if (foundPaths_.contains(PathKey(path)))
+        return true;
+    // A deleted recording's inode may come back as a new recording's.
+    const QString key = FileKey(path);
+    const auto it = foundFiles_.constFind(key);
+    return it != foundFiles_.cend() && FileKey(*it) == key;
 }
 
 bool AutoProcessWatch::IsRunOutput(const FileReference& file) const
 {
     if (storedRun.outputFile.NativePath().isEmpty())
         return false;
-    const QString output = FileKey(storedRun.outputFile.NativePath());
-    const QString path = FileKey(file.NativePath());
-    return path == output || path == output + QStringLiteral("-journal");
+    const QString output = storedRun.outputFile.NativePath();
+    const QString path = file.NativePath();
+    return SameFile(path, output) || SameFile(path, output + QStringLiteral("-journal"));
 }
 
 bool AutoProcessWatch::Readable(const FileReference& file)
@@ -202,7 +214,7 @@ bool AutoProcessWatch::Readable(const FileReference& file)
     const QString why = hooks_.unreadable ? hooks_.unreadable(file.NativePath()) : QString();
     if (why.isEmpty())
         return true;
-    skipped_.insert(FileKey(file.NativePath()), {file.Length(), file.ModificationDate().value_or(QDateTime())});
+    skipped_.insert(PathKey(file.NativePath()), {file.Length(), file.ModificationDate().value_or(QDateTime())});
     Log(file.Name() + QStringLiteral(" ") + why + QStringLiteral(", skipped"), 0);
     return false;
 }

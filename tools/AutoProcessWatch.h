@@ -81,6 +81,8 @@ private:
     };
 
     bool IsRunOutput(const FileReference& file) const;
+    // Found before by this path, or another name of a file found while its path still holds it.
+    bool AlreadyFound(const QString& path) const;
     // False, with the reason logged, for a file no reader takes: it is skipped until it changes.
     bool Readable(const FileReference& file);
     // A skipped file whose length or modification time moved since: it is looked at again.
@@ -91,7 +93,9 @@ private:
     void ShowStatus(const QString& text) const;
 
     Hooks hooks_;
-    QSet<QString> found_; // alreadyFoundFiles by canonical path, for the lookup
-    QHash<QString, SkippedState> skipped_; // by the same key
+    // alreadyFoundFiles for the lookup: each place, and the file each held when it was found.
+    QSet<QString> foundPaths_;             // PathKey
+    QHash<QString, QString> foundFiles_;   // FileKey -> the path found
+    QHash<QString, SkippedState> skipped_; // by PathKey
     QSet<QByteArray> undecodable_;         // raw names already noted
 };

@@ -3,6 +3,7 @@
 #include "fftfile/FftFileCheck.h"
 #include "mainwindow/ChannelFileNames.h"
 #include "platform/Exceptions.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileReference.h"
 #include "platform/LineEnd.h"
 #include "platform/UserMessage.h"
@@ -21,11 +22,9 @@ const QString CombineFftFiles::kFinishedText = QStringLiteral("Finished, please 
 
 namespace {
 
-bool SameFile(const QString& a, const QString& b) { return FileKey(a) == FileKey(b); }
-
 bool AnySameFile(const QStringList& paths, const QString& path)
 {
-    return std::any_of(paths.begin(), paths.end(), [&](const QString& p) { return !p.isEmpty() && SameFile(p, path); });
+    return std::any_of(paths.begin(), paths.end(), [&](const QString& p) { return SameFile(p, path); });
 }
 
 bool IsCopiedFromFirst(const QString& name) { return IsTimestampFileName(name) || ChannelFrequencyFromName(name) > 0; }

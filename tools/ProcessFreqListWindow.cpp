@@ -6,6 +6,7 @@
 #include "app/SaveFileDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Exceptions.h"
+#include "platform/FileIdentity.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
 #include "processing/DirectCsvRules.h"
@@ -102,12 +103,6 @@ private:
 
     const ProcessFreqListWindow& tool_;
 };
-
-bool SameFile(const QString& a, const QString& b)
-{
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-}
 
 } // namespace
 

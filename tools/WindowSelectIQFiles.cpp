@@ -6,6 +6,7 @@
 #include "app/SaveFileDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Exceptions.h"
+#include "platform/FileIdentity.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
 #include "recording/RecordingFileClass.h"
@@ -36,8 +37,6 @@ App& TheApp()
         throw NilObjectException("The Process To CSV dialog needs the application object");
     return *app;
 }
-
-QString CanonicalPath(const FileReference& file) { return QFileInfo(file.NativePath()).canonicalFilePath(); }
 
 } // namespace
 
@@ -198,8 +197,7 @@ void WindowSelectIQFiles::PushButtonSetFreqs_Action()
 QString WindowSelectIQFiles::RefusedOutputMessage() const
 {
     // The run deletes an existing CSV file first: never one of its own inputs.
-    const QString output = CanonicalPath(outputFile);
-    if (!output.isEmpty() && output == CanonicalPath(freqFile))
+    if (outputFile.Exists() && SameFile(outputFile.NativePath(), freqFile.NativePath()))
         return outputFile.Name() + QStringLiteral(" is the frequency list file, please select another filename");
     QStringList recordings;
     for (const FileReference& file : filesToOpen)

@@ -7,16 +7,20 @@
 #include "fftfile/IqFilesFile.h"
 #include "fftfile/TimestampFile.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/ScopedMount.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <iostream>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -277,18 +281,56 @@ TEST_F(MainWindowRun, NoSaveReplacesTheRunsOutputWhileAnotherFileIsOnView)
     const QString refused = "clash.fft is being written by a processing run, please select another filename";
     EXPECT_EQ(window->RefusedOutputMessage(FileReference(clash), {}), refused);
     CollectedMessages messages;
-    // Reached by another spelling of the same path.
-    window->chooseSaveFile = [&](const QString&, const QString&) { return dir.Path("./clash.fft"); };
-    window->_FileSaveWaterfallImage_Action();
-    QMenu menu;
-    window->CanvasWaterfall_ConstructContextualMenu(&menu, 5, 5);
-    window->CanvasWaterfall_ContextualMenuAction(menu.actions()[3]); // Save CSV File
-    EXPECT_EQ(messages.texts, QStringList({refused, refused}));
+    // Reached by other spellings of the same file: another path, a hard link, a bind mount.
+    ASSERT_EQ(::link(QFile::encodeName(clash).constData(), QFile::encodeName(dir.Path("hard.fft")).constData()), 0);
+    QStringList spellings{dir.Path("./clash.fft"), dir.Path("hard.fft")};
+    const ScopedMount bind = ScopedMount::Bind(dir.Path(""), dir.Path("bind"));
+    if (bind.Mounted())
+        spellings << dir.Path("bind/clash.fft");
+    for (const QString& spelling : spellings) {
+        SCOPED_TRACE(spelling.toStdString());
+        messages.texts.clear();
+        window->chooseSaveFile = [&](const QString&, const QString&) { return spelling; };
+        window->_FileSaveWaterfallImage_Action();
+        QMenu menu;
+        window->CanvasWaterfall_ConstructContextualMenu(&menu, 5, 5);
+        window->CanvasWaterfall_ContextualMenuAction(menu.actions()[3]); // Save CSV File
+        const QString refusedHere = QFileInfo(spelling).fileName()
+                                    + " is being written by a processing run, please select another filename";
+        EXPECT_EQ(messages.texts, QStringList({refusedHere, refusedHere}));
+    }
 
+    messages.texts.clear();
     ASSERT_TRUE(WaitForRunEnd(window));
-    EXPECT_EQ(messages.texts.size(), 2) << "the run ends without a word";
+    EXPECT_TRUE(messages.texts.isEmpty()) << "the run ends without a word";
     EXPECT_EQ(window->RefusedOutputMessage(FileReference(clash), {}), "This file is already open, please select another filename");
     ExpectComplete(clash, 200);
+}
+
+// The output reached by a spelling that no path cleaning or link resolving gives away is still
+// the recording, and is never deleted for the run.
+TEST_F(MainWindowRun, AnOutputThatIsARecordingByAnotherNameIsRefused)
+{
+    QDir().mkpath(dir.Path("real"));
+    const QString rec = WriteRecording(dir, "real/r.wav", {});
+    const QByteArray recBytes = Bytes(rec);
+    ASSERT_EQ(::link(QFile::encodeName(rec).constData(), QFile::encodeName(dir.Path("hard.wav")).constData()), 0);
+    QStringList spellings{dir.Path("hard.wav")};
+    const ScopedMount bind = ScopedMount::Bind(dir.Path("real"), dir.Path("bind"));
+    if (bind.Mounted())
+        spellings << dir.Path("bind/r.wav");
+    else
+        std::cerr << "bind mount not tried: " << bind.Why().toStdString() << "\n";
+    for (const QString& spelling : spellings) {
+        SCOPED_TRACE(spelling.toStdString());
+        CollectedMessages messages;
+        StartRun(window, spelling, {rec});
+        EXPECT_FALSE(window->RunInProgress());
+        EXPECT_EQ(messages.texts, QStringList(QFileInfo(spelling).fileName()
+                                              + " is one of the I/Q files to be processed, please select another "
+                                                "filename"));
+        EXPECT_EQ(Bytes(rec), recBytes);
+    }
 }
 
 TEST_F(MainWindowRun, TheEndOfARunWhoseFileWasReplacedSaysSo)

@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindow.h"
 #include "setup/SetupRules.h"
 #include "tests/support/LocaleScope.h"
+#include "tests/support/ScopedMount.h"
 #include "tests/support/WholeCells.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -344,6 +346,7 @@ TEST_F(SetupDialog, FilesLeftOutOfTheListAreNamedInOneMessage)
     const QString b = WriteLinrad(dir, "b.raw", {.startUnix = 1700000100});
     Add({a});
     ASSERT_TRUE(QFile::link(a, dir.Path("link.raw")));
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.Path("hard.raw")).constData()), 0);
     QDir().mkpath(dir.Path("sub"));
 
     // The listed file by other spellings, files no reader takes (some of them silent ones) and
@@ -351,6 +354,7 @@ TEST_F(SetupDialog, FilesLeftOutOfTheListAreNamedInOneMessage)
     // of the file chosen before it.
     const QString notAdded[][2] = {
         {dir.Path("link.raw"), "link.raw: already listed"},
+        {dir.Path("hard.raw"), "hard.raw: already listed"},
         {dir.Path("sub") + "/./../a.raw", "a.raw: already listed"},
         {dir.Path("missing.raw"), "missing.raw: " + QDir::toNativeSeparators(dir.Path("missing.raw")) + " does not exist"},
         {dir.Write("noise.raw", QByteArray(5000, 'x')), "noise.raw: No RIFF Field"},
@@ -368,6 +372,14 @@ TEST_F(SetupDialog, FilesLeftOutOfTheListAreNamedInOneMessage)
     EXPECT_EQ(messages.texts, QStringList{expected});
     EXPECT_EQ(Column(dialog->filesListbox(), 0), (QStringList{"a.raw", "b.raw"}));
     EXPECT_EQ(dialog->filesToOpen.size(), 2u);
+
+    // Its folder mounted elsewhere: still the listed file.
+    if (const ScopedMount bind = ScopedMount::Bind(dir.Path(""), dir.Path("bind")); bind.Mounted()) {
+        messages.texts.clear();
+        Add({dir.Path("bind/a.raw")});
+        EXPECT_EQ(messages.texts, QStringList{"This file was not added to the list:\na.raw: already listed"});
+        EXPECT_EQ(dialog->filesToOpen.size(), 2u);
+    }
 
     // The files left out are never read again; nothing left out, nothing said.
     messages.texts.clear();

@@ -192,6 +192,26 @@ TEST(Watcher, TheScanTakesEachNewFileOnceInNameOrder)
     Write(dir.filePath("b.wav"), "b again");
     w.watch.LookForNewFile();
     EXPECT_FALSE(w.watch.Watching());
+
+    // Other names (hard links) of a file found and of the run's output are nothing new; a new
+    // recording is, though it may take the inode of one deleted just before.
+    const auto hardLink = [&](const char* from, const char* to) {
+        return ::link(QFile::encodeName(dir.filePath(from)).constData(),
+                      QFile::encodeName(dir.filePath(to)).constData());
+    };
+    ASSERT_EQ(hardLink("old1.wav", "again.wav"), 0);
+    ASSERT_EQ(hardLink("out.fft", "out-link.fft"), 0);
+    ASSERT_TRUE(QFile::remove(dir.filePath("c.wav")));
+    Write(dir.filePath("d.wav"), "d");
+    order.clear();
+    for (int scan = 0; scan < 3; ++scan) {
+        w.watch.LookForNewFile();
+        if (!w.watch.Watching())
+            continue;
+        order << w.watch.newlyFoundFileToMonitor.Name();
+        w.watch.NewFileFinished();
+    }
+    EXPECT_EQ(order, QStringList{"d.wav"});
 }
 
 // The first settled recording starts the stored run with itself alone; a refused start is

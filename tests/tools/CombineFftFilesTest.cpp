@@ -10,6 +10,7 @@
 #include <QFile>
 #include <sqlite3.h>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -192,6 +193,7 @@ TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
     WriteFile(existing, "an earlier file");
     QDir(dir.Path("")).mkdir("sub");
     ASSERT_TRUE(QFile::link(b, dir.Path("link.fft")));
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.Path("hard.fft")).constData()), 0);
 
     const QString notCreated = CombineFftFiles::kNotCreatedMessage + ": ";
     struct Case {
@@ -225,6 +227,8 @@ TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
             "a.fft is one of the FFT files to be combined, please select another filename"},
         {"the second file through a link", a, b, dir.Path("link.fft"),
             "link.fft is one of the FFT files to be combined, please select another filename"},
+        {"the first file through a hard link", a, b, dir.Path("hard.fft"),
+            "hard.fft is one of the FFT files to be combined, please select another filename"},
         {"the file the main window shows", a, b, dir.Path("./shown.fft"),
             "This file is already open, please select another filename"},
         {"a running run's output", a, b, written,

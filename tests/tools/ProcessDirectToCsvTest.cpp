@@ -36,6 +36,7 @@
 
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -100,6 +101,13 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         return path;
+    }
+    // Another name (a hard link) of the file at path, in the fixture's folder.
+    QString HardLink(const QString& path, const char* name)
+    {
+        const QString link = fixture.Path(QString::fromLatin1(name));
+        EXPECT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+        return link;
     }
     void Add(const QStringList& paths)
     {
@@ -371,6 +379,18 @@ TEST_F(DirectCsv, ProcessChecksInOrderAndARefusalLeavesTheDiskAndTheDialogAsThey
              Add({rec});
          },
          "a.wav is one of the I/Q files to be processed, please select another filename", true},
+        {"the CSV file is the frequency list by another name",
+         [&] {
+             SetFiles(HardLink(list, "list.csv"), list);
+             Add({rec});
+         },
+         "list.csv is the frequency list file, please select another filename", true},
+        {"the CSV file is a recording by another name",
+         [&] {
+             SetFiles(HardLink(rec, "a.csv"), list);
+             Add({rec});
+         },
+         "a.csv is one of the I/Q files to be processed, please select another filename", true},
         {"another run holds the claim",
          [&] {
              SetFiles(oldCsv, list);
