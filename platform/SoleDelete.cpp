@@ -52,7 +52,8 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 } // namespace
 #endif
 
-QString DeleteIfNoOneElseHasItOpen(const QString& path, uint64_t length, const QDateTime& modified)
+QString DeleteIfNoOneElseHasItOpen(const QString& path, uint64_t length, const QDateTime& modified,
+                                   const std::optional<FileIdentity>& opened)
 {
 #ifdef __linux__
     const QByteArray native = QFile::encodeName(path);
@@ -62,6 +63,9 @@ QString DeleteIfNoOneElseHasItOpen(const QString& path, uint64_t length, const Q
     struct stat held {};
     if (::fstat(hold.Fd(), &held) != 0 || !S_ISREG(held.st_mode))
         return QStringLiteral("it is not a regular file");
+    // Size and time alone would take a file moved into the name, one never read.
+    if (!opened || IdentityOf(hold.Fd()) != opened)
+        return QStringLiteral("another file took its name while it was processed");
     switch (hold.Take()) {
     case 0: break;
     case EAGAIN:
@@ -87,6 +91,7 @@ QString DeleteIfNoOneElseHasItOpen(const QString& path, uint64_t length, const Q
     Q_UNUSED(path);
     Q_UNUSED(length);
     Q_UNUSED(modified);
+    Q_UNUSED(opened);
     return QStringLiteral("whether another program has it open cannot be told on this system");
 #endif
 }

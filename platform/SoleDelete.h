@@ -6,11 +6,15 @@
 // system, another system) nobody can tell, and the file stays.
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
 
-// Deletes path when it is a regular file, still `length` bytes long and last modified at
-// `modified` (to the millisecond), and no other open file refers to it, this program's own
-// included. Returns why it stays, or "" once it is deleted.
-QString DeleteIfNoOneElseHasItOpen(const QString& path, uint64_t length, const QDateTime& modified);
+// Deletes path when it is a regular file, still the file `opened` (none: nothing to compare
+// with, so it stays), `length` bytes long and last modified at `modified` (to the
+// millisecond), and no other open file refers to it, this program's own included. Returns why
+// it stays, or "" once it is deleted.
+QString DeleteIfNoOneElseHasItOpen(const QString& path, uint64_t length, const QDateTime& modified,
+                                   const std::optional<FileIdentity>& opened);

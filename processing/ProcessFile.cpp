@@ -16,6 +16,7 @@
 #include "recording/ReaderHelpers.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,8 @@ void ReadDataThread::ProcessFile(const QString& file)
         rec.OpenFile(file);
         openingMessages = opening.Messages();
     }
+    const auto* opened = rec.ReadStream ? qobject_cast<const QFileDevice*>(rec.ReadStream->Device()) : nullptr;
+    const std::optional<FileIdentity> openedId = opened ? IdentityOf(*opened) : std::nullopt;
 
     if (!rec.readerName.isEmpty() && !RoomForRecording(rec))
         return;
@@ -97,7 +100,7 @@ void ReadDataThread::ProcessFile(const QString& file)
     carryEnd_ = start + double((length - std::min(dataStart, length)) / frameBytes) / rate;
 
     if (settings_.prefsDeleteFileAfterProcessing)
-        DeleteRecording(rec, completed, openedLength, openedModified);
+        DeleteRecording(rec, completed, openedLength, openedModified, openedId);
 }
 
 void ReadDataThread::LeaveOut(const QString& file, const QString& why)
@@ -111,13 +114,13 @@ void ReadDataThread::LeaveOut(const QString& file, const QString& why)
 // its samples, keeps what the run missed. A recording kept is noted with the reason, and the
 // run goes on.
 void ReadDataThread::DeleteRecording(RecordingFileClass& rec, bool completed, uint64_t openedLength,
-                                     const QDateTime& openedModified)
+                                     const QDateTime& openedModified, const std::optional<FileIdentity>& openedId)
 {
     const QString file = rec.theFIle.value_or(QString());
     const QString why = KeepReason(rec, completed, openedLength, openedModified);
     rec.CloseFile();
     rec.ReadStream.reset();
-    const QString kept = why.isEmpty() ? DeleteIfNoOneElseHasItOpen(file, openedLength, openedModified) : why;
+    const QString kept = why.isEmpty() ? DeleteIfNoOneElseHasItOpen(file, openedLength, openedModified, openedId) : why;
     if (!kept.isEmpty())
         flags_->AddRunNote(QFileInfo(file).fileName() + QStringLiteral(" was not deleted: ") + kept);
 }

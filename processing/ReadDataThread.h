@@ -10,6 +10,7 @@
 
 #include "fftfile/VirtualVolume.h"
 #include "platform/BinaryStream.h"
+#include "platform/FileIdentity.h"
 #include "processing/CarryRule.h"
 #include "processing/FrequencyClass.h"
 #include "processing/LinePipeline.h"
@@ -102,7 +103,7 @@ private:
     void ProcessFile(const QString& file);
     void LeaveOut(const QString& file, const QString& why);
     void DeleteRecording(RecordingFileClass& rec, bool completed, uint64_t openedLength,
-                         const QDateTime& openedModified);
+                         const QDateTime& openedModified, const std::optional<FileIdentity>& openedId);
     QString KeepReason(const RecordingFileClass& rec, bool completed, uint64_t openedLength,
                        const QDateTime& openedModified) const;
 

@@ -12,11 +12,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <set>
@@ -628,8 +630,8 @@ TEST(Processing, OnlyTheWatchersRunWaitsForQueuedRecordings)
 // end of its data, so a part block there does not keep it.
 TEST(Processing, DeleteAfterTakesOnlyRecordingsReadWholeThatNobodyHasOpen)
 {
-    enum class Change { None, SpedUpPastALastPartBlock, GrowsDuringTheRun, CutShort, HeaderUndercounts,
-                        OpenForWritingElsewhere };
+    enum class Change { None, SpedUpPastALastPartBlock, GrowsDuringTheRun, ReplacedByAnAlikeFile, CutShort,
+                        HeaderUndercounts, OpenForWritingElsewhere };
     struct Case {
         Change change;
         const char* why; // "" for deleted
@@ -637,6 +639,7 @@ TEST(Processing, DeleteAfterTakesOnlyRecordingsReadWholeThatNobodyHasOpen)
     for (const Case c : {Case{Change::None, ""},
                          Case{Change::SpedUpPastALastPartBlock, ""},
                          Case{Change::GrowsDuringTheRun, "it changed while it was processed"},
+                         Case{Change::ReplacedByAnAlikeFile, "another file took its name while it was processed"},
                          Case{Change::CutShort, "it holds less than its header gives"},
                          Case{Change::HeaderUndercounts, "it holds more samples than its header gives, and those were not read"},
                          Case{Change::OpenForWritingElsewhere, "another program has it open"}}) {
@@ -675,6 +678,18 @@ TEST(Processing, DeleteAfterTakesOnlyRecordingsReadWholeThatNobodyHasOpen)
                 QFile f(file);
                 ASSERT_TRUE(f.open(QIODevice::Append));
                 f.write(QByteArray(qsizetype(kFft * 4), '\0'));
+            };
+        }
+        if (c.change == Change::ReplacedByAnAlikeFile) {
+            // A file of the same length and time, never read, is moved into the name.
+            spec.recordingOpened = [](const QString& file) {
+                const QString alike = file + ".new";
+                ASSERT_TRUE(QFile::copy(file, alike));
+                QFile f(alike);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.setFileTime(QFileInfo(file).lastModified(), QFileDevice::FileModificationTime));
+                f.close();
+                ASSERT_EQ(std::rename(QFile::encodeName(alike).constData(), QFile::encodeName(file).constData()), 0);
             };
         }
         RunFlags flags;
