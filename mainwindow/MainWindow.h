@@ -140,8 +140,6 @@ public:
     static QString RefusedOutputMessageOfOpenWindow(const FileReference& outputFile, const QStringList& recordings);
     // The files the runs going on write: a processing run's FFT file, a direct run's CSV.
     QStringList RunningOutputs() const;
-    // The next run's channels that lie in the band of its first listed recording.
-    std::vector<double> ChannelsInBand(const QStringList& recordings) const;
     // The channel files, the line estimate and the start-time order of a run's recordings.
     void OpenFiles(const std::vector<double>& channels, const RunPlan& plan);
     // Started and its end not yet handled.

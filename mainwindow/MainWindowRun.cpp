@@ -155,7 +155,14 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
         BuildNdbChannelsList();
     else
         BuildMwChannelsList(use9kHz, use10kHz);
-    const std::vector<double> channels = ChannelsInBand(recordings);
+    // A run that could write no channel is refused before the file it replaces is deleted.
+    const RunPreflight::RunChannels inBand =
+        RunPreflight::ChannelsInBand(recordings, app.RecordingSettingsSnapshot(), mwCarrierFreqs);
+    if (!inBand.refusal.isEmpty()) {
+        ShowMessage(inBand.refusal);
+        return false;
+    }
+    const std::vector<double>& channels = inBand.channels;
     const RunPlan plan = PlanRun(recordings, RunSettings(app), uint64_t(fftSize), speedup, divide);
     // A run that cannot fit would fill the disk: refused before the old file is deleted.
     if (QString why = RunPreflight::OutputTooLarge(
@@ -223,24 +230,6 @@ void MainWindow::WriteIqFiles(VirtualVolume& volume, const QStringList& recordin
         std::this_thread::yield();
     }
     stream->Close();
-}
-
-std::vector<double> MainWindow::ChannelsInBand(const QStringList& recordings) const
-{
-    if (recordings.isEmpty())
-        return {};
-    // The band is the first recording's as listed, not the earliest one's.
-    RecordingFileClass recording;
-    recording.settings = TheApp().RecordingSettingsSnapshot();
-    recording.OpenFile(recordings.first());
-    const double centre = recording.CenterFreq / 1000;
-    const double half = double(recording.Bandwidth) * 0.5 / 1000;
-    std::vector<double> inBand;
-    for (double f : mwCarrierFreqs) {
-        if (centre - half <= f && f <= centre + half)
-            inBand.push_back(f);
-    }
-    return inBand;
 }
 
 void MainWindow::OpenFiles(const std::vector<double>& channels, const RunPlan& plan)

@@ -133,6 +133,40 @@ QString RecordingTooLarge(const QString& outputPath, const QString& path, uint64
            + QString::number(lines) + QStringLiteral(" lines)");
 }
 
+RunChannels ChannelsInBand(const QStringList& recordings, const RecordingSettings& settings,
+                          const std::vector<double>& chosen)
+{
+    const QString nothing = QStringLiteral("Nothing was processed: ");
+    if (chosen.empty())
+        return {{}, nothing + QStringLiteral("no channels were chosen (9 kHz, 10 kHz, NDB or custom channels).")};
+    if (recordings.isEmpty())
+        return {};
+    // The band is the first recording's as listed, not the earliest one's.
+    const MessageCapture opening;
+    RecordingFileClass recording;
+    recording.settings = settings;
+    recording.OpenFile(recordings.first());
+    recording.CloseFile();
+    const double centre = recording.CenterFreq / 1000;
+    const double half = double(recording.Bandwidth) * 0.5 / 1000;
+    RunChannels run;
+    for (double f : chosen) {
+        if (centre - half <= f && f <= centre + half)
+            run.channels.push_back(f);
+    }
+    if (!run.channels.empty())
+        return run;
+    const QString name = QFileInfo(recordings.first()).fileName();
+    if (!(centre > 0 && half > 0))
+        run.refusal = nothing + name + QStringLiteral(" gives no centre frequency or band, so it holds none of the "
+                                                      "chosen channels.");
+    else
+        run.refusal = nothing + QStringLiteral("none of the chosen channels lies in the band of ") + name + " ("
+                      + QString::number(centre - half, 'f', 3) + QStringLiteral(" to ")
+                      + QString::number(centre + half, 'f', 3) + QStringLiteral(" kHz).");
+    return run;
+}
+
 QString UnableToCreate(const QString& outputPath, const QString& why)
 {
     return QStringLiteral("Unable to create FFT file ") + QFileInfo(outputPath).fileName() + ": " + why;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace RunPreflight {
 
@@ -45,6 +46,16 @@ std::optional<uint64_t> FreeSpace(const QString& path);
 // function puts the disk back.
 using FreeSpaceSource = std::function<std::optional<uint64_t>(const QString& folder)>;
 void SetFreeSpaceSourceForTests(FreeSpaceSource source);
+
+// The chosen channels (kHz) that lie in the band of the first recording as listed, and, when
+// none does (no channel chosen, or a band that holds none of them, as a recording that gives
+// no centre frequency or band), why the run is refused.
+struct RunChannels {
+    std::vector<double> channels;
+    QString refusal;
+};
+RunChannels ChannelsInBand(const QStringList& recordings, const RecordingSettings& settings,
+                          const std::vector<double>& chosen);
 
 // "Unable to create FFT file NAME: WHY".
 QString UnableToCreate(const QString& outputPath, const QString& why);

@@ -366,22 +366,50 @@ TEST_F(MainWindowRun, ClosingTheWindowStopsTheRunAndKeepsWhatItWrote)
     ExpectComplete(out, 200);
 }
 
-TEST_F(MainWindowRun, ARunWithoutAChannelInTheBandShowsNoDataOfAnEarlierFile)
+// A run that could write no channel (none chosen, or none in the first recording's band, as
+// with a recording that gives no band) is refused with why before the file it would replace
+// is deleted; the file on show stays on show.
+TEST_F(MainWindowRun, ARunThatCanWriteNoChannelIsRefusedAndTheOldOutputStays)
 {
     const QString rec = WriteRecording(dir, "r.wav", {});
+    const QString ddc = dir.Write("capture.ddc", QByteArray(3000, 'w'));
     StartRun(window, dir.Path("first.fft"), {rec});
     ASSERT_TRUE(WaitForRunEnd(window));
     ASSERT_TRUE(window->displayFrequency);
+    const QStringList channels = ChannelsMenuTexts();
+    const QString out = dir.Write("old.fft", "an earlier output");
 
-    const QString out = dir.Path("empty.fft");
-    window->StartProcessing(FileReference(out), {rec}, 200, 200, 4096, false, false, true, {1500}, false, 1, 1, 1);
-    ASSERT_TRUE(WaitForRunEnd(window));
-    EXPECT_EQ(VirtualVolume::Open(out)->ChildNames(), QStringList({"IQFILES.DAT", "TIMESTAMP.DAT"}));
-    EXPECT_EQ(window->windowTitle(), "empty.fft");
-    EXPECT_EQ(ChannelsMenuTexts(), QStringList({"Previous Channel", "Next Channel"}));
-    EXPECT_FALSE(window->displayFrequency);
-    EXPECT_EQ(window->nLines, 0);
-    EXPECT_TRUE(window->pic.isNull());
+    struct Case {
+        const char* what;
+        QString recording;
+        bool nine, ten, custom, ndb;
+        std::vector<double> customFreqs;
+        QString message;
+    };
+    const QString noneChosen =
+        "Nothing was processed: no channels were chosen (9 kHz, 10 kHz, NDB or custom channels).";
+    const Case cases[] = {
+        {"no channel list ticked", rec, false, false, false, false, {}, noneChosen},
+        {"an empty custom list", rec, false, false, true, false, {}, noneChosen},
+        {"a custom channel outside the band", rec, false, false, true, false, {1500},
+         "Nothing was processed: none of the chosen channels lies in the band of r.wav (990.000 to 1010.000 kHz)."},
+        {"a recording that gives no band", ddc, true, true, false, false, {},
+         "Nothing was processed: capture.ddc gives no centre frequency or band, so it holds none of the chosen "
+         "channels."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CollectedMessages messages;
+        EXPECT_FALSE(window->StartProcessing(FileReference(out), {c.recording}, 200, 200, 4096, c.nine, c.ten, c.custom,
+                                             c.customFreqs, c.ndb, 1, 1, 1));
+        EXPECT_EQ(messages.texts, QStringList(c.message));
+        EXPECT_EQ(Bytes(out), "an earlier output");
+        EXPECT_FALSE(window->RunInProgress());
+        EXPECT_FALSE(App::Instance()->runFlags.RunActive());
+        EXPECT_EQ(window->windowTitle(), "first.fft");
+        EXPECT_TRUE(window->displayFrequency);
+        EXPECT_EQ(ChannelsMenuTexts(), channels);
+    }
 }
 
 TEST_F(MainWindowRun, NotAnFftFileLeavesTheShownFileAsItWas)

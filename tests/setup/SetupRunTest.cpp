@@ -93,7 +93,8 @@ protected:
 
 TEST_F(SetupRun, ProcessHandsTheRequestToTheMainWindow)
 {
-    const QString recording = WriteLinrad(dir, "rec.raw", {});
+    // Tuned to a WX channel: a run with no channel in its band is refused.
+    const QString recording = WriteLinrad(dir, "rec.raw", {.centreMHz = 162.475});
     Add({recording});
     dialog->outputFile = FileReference(dir.Path("out.fft"));
     dialog->fftPopupMenu()->setCurrentText("64K");
