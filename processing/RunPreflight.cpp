@@ -1,5 +1,6 @@
 #include "processing/RunPreflight.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/UserMessage.h"
 #include "processing/RunPlan.h"
 #include "recording/RecordingFileClass.h"
@@ -107,9 +108,10 @@ QString OutputTooLarge(const QString& outputPath, uint64_t estimatedBytes)
     const std::optional<uint64_t> free = FreeSpace(outputPath);
     if (!free)
         return {};
-    // The file of that name is deleted before the run writes.
+    // The file of that name is deleted before the run writes; that frees its space only when
+    // no other name (a hard link) keeps it.
     const QFileInfo info(outputPath);
-    const double replaced = info.isFile() ? double(info.size()) : 0;
+    const double replaced = info.isFile() && LinkCount(outputPath) == 1 ? double(info.size()) : 0;
     const double room = double(*free) + replaced;
     if (double(estimatedBytes) <= room)
         return {};
