@@ -327,6 +327,8 @@ private:
     void ReleaseRun();
     // What the end of a run says of its file when another program replaced or removed it.
     QString ReplacedFileText() const;
+    // How many waterfall lines a run's file holds, for the message of a run that failed.
+    static QString KeptLinesText(VirtualVolume& volume);
     // The viewer's state of the file shown before, dropped when another file is opened.
     void ClearViewerState();
     // The first channel's levels as the open's check read them, taken by the first load so

@@ -77,6 +77,20 @@ QString MainWindow::ReplacedFileText() const
                             "file and are lost when another file is opened.");
 }
 
+QString MainWindow::KeptLinesText(VirtualVolume& volume)
+{
+    // Lines written after the last commit went with the failure: the file tells what it holds.
+    std::optional<TimestampData> times;
+    try {
+        times = TimestampFile::Read(volume);
+    } catch (const IOException&) {
+    }
+    if (!times)
+        return QStringLiteral("What it holds could not be read back.");
+    const uint64_t lines = times->Count();
+    return QStringLiteral("It keeps %1 waterfall %2.").arg(lines).arg(lines == 1 ? "line" : "lines");
+}
+
 QStringList MainWindow::RunningOutputs() const
 {
     QStringList outputs;
@@ -364,8 +378,7 @@ void MainWindow::DoDoneProcessing()
                 throw;
             ShowMessage(QStringLiteral("The processing run has ended: ") + fVirtualFile.Name()
                         + QStringLiteral(" could not be written (") + failure + QStringLiteral("). ")
-                        + (fileIsTheRuns ? QStringLiteral("The waterfall lines written before are kept.")
-                                         : ReplacedFileText()));
+                        + (fileIsTheRuns ? KeptLinesText(*run->volume) : ReplacedFileText()));
             return;
         }
     }

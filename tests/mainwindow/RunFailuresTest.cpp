@@ -213,17 +213,21 @@ TEST_F(RunFailures, ADiskThatFillsEndsTheRunWithItsWholeLinesKept)
     fulldisk::Full() = false;
     ASSERT_TRUE(WaitForRunEnd(window));
 
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_EQ(messages.texts[0], "The processing run has ended: full.fft could not be written (database or disk is "
-                                 "full). The waterfall lines written before are kept.");
-    EXPECT_EQ(window->windowTitle(), "full.fft");
-
     auto volume = VirtualVolume::Open(out);
     ASSERT_TRUE(volume);
     const auto times = TimestampFile::Read(*volume);
     ASSERT_TRUE(times);
     EXPECT_GE(times->Count(), 1u);
     EXPECT_LT(times->Count(), 3000u);
+    // Lines after the last commit went with the failure: the message counts what the file holds.
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0],
+              QString("The processing run has ended: full.fft could not be written (database or disk is full). It "
+                      "keeps %1 waterfall %2.")
+                  .arg(times->Count())
+                  .arg(times->Count() == 1 ? "line" : "lines"));
+    EXPECT_EQ(window->windowTitle(), "full.fft");
+
     for (const QString& name : volume->ChildNames()) {
         if (!name.endsWith(".DAT")) {
             EXPECT_EQ(volume->Child(name).Length(), int64_t(times->Count()) * 200 * 2) << name.toStdString();
