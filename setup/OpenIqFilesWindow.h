@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/FileReference.h"
+#include "setup/ElidedLabel.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -75,7 +76,7 @@ public:
     QLineEdit* displayWidthTextField() const { return displayWidthTextField_; }
     QLabel* Label5() const { return label5_; }
     QPushButton* setOutputFilePushButton() const { return setOutputFilePushButton_; }
-    QLabel* outputFileLabel() const { return outputFileLabel_; }
+    ElidedLabel* outputFileLabel() const { return outputFileLabel_; }
     QCheckBox* kHz9CheckBox() const { return kHz9CheckBox_; }
     QCheckBox* kHz10CheckBox() const { return kHz10CheckBox_; }
     QLabel* freqRangeLabel() const { return freqRangeLabel_; }
@@ -160,7 +161,7 @@ private:
     QLineEdit* displayWidthTextField_ = nullptr;
     QLabel* label5_ = nullptr;
     QPushButton* setOutputFilePushButton_ = nullptr;
-    QLabel* outputFileLabel_ = nullptr;
+    ElidedLabel* outputFileLabel_ = nullptr;
     QCheckBox* kHz9CheckBox_ = nullptr;
     QCheckBox* kHz10CheckBox_ = nullptr;
     QLabel* freqRangeLabel_ = nullptr;

@@ -2,6 +2,7 @@
 // set up before its event is bound, so no handler runs while the dialog is built.
 #include "setup/OpenIqFilesWindow.h"
 
+#include "setup/ElidedLabel.h"
 #include "setup/ListColumns.h"
 
 #include <QCheckBox>
@@ -22,9 +23,10 @@ Control* Named(Control* control, const char* name, QRect bounds)
     return control;
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, QRect bounds, const QString& text, bool transparent = false)
+template <class Label = QLabel>
+Label* NewLabel(QWidget* parent, const char* name, QRect bounds, const QString& text, bool transparent = false)
 {
-    auto* label = Named(new QLabel(text, parent), name, bounds);
+    auto* label = Named(new Label(text, parent), name, bounds);
     // File names are shown as they are: rich text would load the pictures a name points at.
     label->setTextFormat(Qt::PlainText);
     label->setAutoFillBackground(!transparent);
@@ -143,7 +145,7 @@ void OpenIqFilesWindow::_CreateControls0()
         NewButton(this, "setOutputFilePushButton", {686, 76, 131, 20}, QStringLiteral("Set Output File"));
     connect(setOutputFilePushButton_, &QPushButton::clicked, this, [this] { setOutputFilePushButton_Action(); });
 
-    outputFileLabel_ = NewLabel(this, "outputFileLabel", {685, 102, 223, 20}, QStringLiteral("-"));
+    outputFileLabel_ = NewLabel<ElidedLabel>(this, "outputFileLabel", {685, 102, 223, 20}, QStringLiteral("-"));
 
     // A program's change of a box raises its handler as a click does (toggled, not clicked).
     kHz9CheckBox_ = NewCheckBox(this, "kHz9CheckBox", {685, 319, 124, 20}, QStringLiteral("9 kHz Channels"));

@@ -9,6 +9,7 @@
 
 #include "mainwindow/AnchoredLayout.h"
 #include "platform/FileReference.h"
+#include "setup/ElidedLabel.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -68,7 +69,7 @@ public:
     QPushButton* processPushButton() const { return processPushButton_; }
     QPushButton* setOutputFilePushButton() const { return setOutputFilePushButton_; }
     QPushButton* PushButtonSetFreqs() const { return pushButtonSetFreqs_; }
-    QLabel* outputFileLabel() const { return outputFileLabel_; }
+    ElidedLabel* outputFileLabel() const { return outputFileLabel_; }
     QLabel* Label10() const { return label10_; }
     QLineEdit* TextFieldFrequencyWidth() const { return textFieldFrequencyWidth_; }
     QLabel* Label11() const { return label11_; }
@@ -127,7 +128,7 @@ private:
     QPushButton* processPushButton_ = nullptr;
     QPushButton* setOutputFilePushButton_ = nullptr;
     QPushButton* pushButtonSetFreqs_ = nullptr;
-    QLabel* outputFileLabel_ = nullptr;
+    ElidedLabel* outputFileLabel_ = nullptr;
     QLabel* label10_ = nullptr;
     QLineEdit* textFieldFrequencyWidth_ = nullptr;
     QLabel* label11_ = nullptr;

@@ -20,9 +20,10 @@ constexpr unsigned kLeftTop = AnchorLeft | AnchorTop;
 constexpr unsigned kTopRight = AnchorTop | AnchorRight;
 constexpr unsigned kRightBottom = AnchorRight | AnchorBottom;
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, bool transparent = false)
+template <class Label = QLabel>
+Label* NewLabel(QWidget* parent, const char* name, const QString& text, bool transparent = false)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new Label(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     // File names are shown as they are: rich text would load the pictures a name points at.
     label->setTextFormat(Qt::PlainText);
@@ -147,7 +148,7 @@ void WindowSelectIQFiles::_CreateControls0()
     place(pushButtonSetFreqs_, {682, 241, 111, 20}, kLeftTop);
     connect(pushButtonSetFreqs_, &QPushButton::clicked, this, [this] { PushButtonSetFreqs_Action(); });
 
-    outputFileLabel_ = NewLabel(this, "outputFileLabel", QStringLiteral("-"));
+    outputFileLabel_ = NewLabel<ElidedLabel>(this, "outputFileLabel", QStringLiteral("-"));
     place(outputFileLabel_, {682, 348, 223, 20}, kTopRight);
 
     label10_ = NewLabel(this, "Label10", QStringLiteral("Width:"));

@@ -34,6 +34,20 @@ void SaveShot(QWidget* window, const QString& name)
     EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name), "PNG"));
 }
 
+// Whether the label paints the same as a plain label of this text in its place.
+bool PaintsAs(const QLabel* label, const QString& text)
+{
+    QLabel same(text, label->parentWidget());
+    same.setTextFormat(Qt::PlainText);
+    same.setGeometry(label->geometry());
+    same.setAutoFillBackground(label->autoFillBackground());
+    same.setPalette(label->palette());
+    same.setFont(label->font());
+    same.setAlignment(label->alignment());
+    same.show();
+    return const_cast<QLabel*>(label)->grab().toImage() == same.grab().toImage();
+}
+
 struct Shown {
     QWidget* window = nullptr;
     const QLabel* label = nullptr; // the label that names the file
@@ -107,6 +121,59 @@ TEST(OutsideText, NamesAreShownAsPlainText)
     EXPECT_TRUE(WaitForRunEnd(main));
     delete main;
     FlushDeletes();
+}
+
+// A name wider than the output label: it is shortened in the middle, the label's text and tool
+// tip stay the whole name, and the dialog's first size is kept.
+TEST(OutsideText, LongOutputNamesAreShortenedInTheMiddle)
+{
+    SetNoFileDefaults(*App::Instance());
+    FixtureDir dir;
+    const QString name = QStringLiteral("SDRuno_20231114_221320Z_1000kHz_night_session");
+    struct Dialog {
+        const char* shot;
+        std::function<Shown()> show;
+    };
+    const Dialog dialogs[] = {
+        {"setup",
+         [&] {
+             OpenIqFilesWindow* dialog = OpenIqFilesWindow::Instance();
+             dialog->chooseOutputFile = [&](const QString&) { return dir.Path(name + ".fft"); };
+             dialog->setOutputFilePushButton_Action();
+             return Shown{dialog, dialog->outputFileLabel(), name + ".fft"};
+         }},
+        {"direct-csv",
+         [&] {
+             WindowSelectIQFiles* dialog = WindowSelectIQFiles::Instance();
+             dialog->chooseOutputFile = [&] { return dir.Path(name + ".csv"); };
+             dialog->setOutputFilePushButton_Action();
+             return Shown{dialog, dialog->outputFileLabel(), name + ".csv"};
+         }},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.shot);
+        const Shown shown = d.show();
+        ASSERT_TRUE(shown.window && shown.label);
+        const QSize firstSize = shown.window->size();
+        shown.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.window));
+        QCoreApplication::processEvents();
+        const QLabel* label = shown.label;
+        ASSERT_GT(label->fontMetrics().horizontalAdvance(shown.text), label->contentsRect().width());
+        EXPECT_EQ(label->text(), shown.text);
+        EXPECT_EQ(label->toolTip(), shown.text);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(shown.window->size(), firstSize);
+
+        // What the label paints is what a label of the shortened text paints in its place.
+        const QString shortened = label->fontMetrics().elidedText(shown.text, Qt::ElideMiddle, label->width());
+        ASSERT_TRUE(shortened.startsWith(QStringLiteral("SDRuno_")) && shortened.endsWith(shown.text.right(4)));
+        EXPECT_TRUE(PaintsAs(label, shortened)) << "the name is cut at the label's edge";
+
+        SaveShot(shown.window, QString::fromLatin1(d.shot) + "-long-output-name.png");
+        shown.window->close();
+        FlushDeletes();
+    }
 }
 
 } // namespace
