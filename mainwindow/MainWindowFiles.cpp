@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/NotesWindow.h"
+#include "app/WindowTitle.h"
 #include "fftfile/ChannelFile.h"
 #include "fftfile/FftFileCheck.h"
 #include "platform/Exceptions.h"
@@ -68,7 +69,7 @@ bool MainWindow::OpenFftFile(const FileReference& file)
     SelectDisplayFrequency(0);
     preloaded_.reset();
     RefreshWaterfall();
-    setWindowTitle(fVirtualFile.Name());
+    setWindowTitle(TitleShownAsIs(fVirtualFile.Name()));
     return true;
 }
 

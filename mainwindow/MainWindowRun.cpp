@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/NotesWindow.h"
+#include "app/WindowTitle.h"
 #include "fftfile/ChannelFile.h"
 #include "fftfile/FftFileCheck.h"
 #include "fftfile/IqFilesFile.h"
@@ -355,7 +356,7 @@ void MainWindow::DoDoneProcessing()
     SetScrollerRange();
     ShowRunProgressControls(false);
     RefreshWaterfall();
-    setWindowTitle(fVirtualFile.Name());
+    setWindowTitle(TitleShownAsIs(fVirtualFile.Name()));
 
     // A recording that could not be read when the run came to it was left out; the lines of
     // the others stay. Told once, here, as the worker shows nothing.

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/MainMenuBar.h"
 #include "app/SaveFileDialog.h"
+#include "app/WindowTitle.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/UserMessage.h"
@@ -113,7 +114,7 @@ void WindowCsvFrequencyList::SetFile(const FileReference& file)
     ourFile = file;
     if (!file.IsValid())
         throw NilObjectException("No file to set as the frequency list's");
-    setWindowTitle(kTitle + u' ' + file.Name());
+    setWindowTitle(TitleShownAsIs(kTitle + u' ' + file.Name()));
 }
 
 bool WindowCsvFrequencyList::Listbox1_ConstructContextualMenu(QMenu* base, int64_t, int64_t)
@@ -163,7 +164,7 @@ void WindowCsvFrequencyList::PushButtonSave_Action()
         ShowMessage(CouldNotWriteMessage(ourFile.NativePath(), reason));
         return;
     }
-    setWindowTitle(kTitle + u' ' + ourFile.Name());
+    setWindowTitle(TitleShownAsIs(kTitle + u' ' + ourFile.Name()));
 }
 
 void WindowCsvFrequencyList::PushButtonSort_Action()

@@ -3,9 +3,11 @@
 // points at (a device read without end, or a pipe that blocks).
 #include "tests/mainwindow/MainWindowTestSupport.h"
 #include "app/App.h"
+#include "app/WindowTitle.h"
 #include "setup/OpenIqFilesWindow.h"
 #include "tests/support/AppTestEnvironment.h"
 #include "tools/AutoProcessWindow.h"
+#include "tools/WindowCsvFrequencyList.h"
 #include "tools/WindowProcessToFile.h"
 #include "tools/WindowSelectIQFiles.h"
 
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -174,6 +177,55 @@ TEST(OutsideText, LongOutputNamesAreShortenedInTheMiddle)
         shown.window->close();
         FlushDeletes();
     }
+}
+
+// Qt takes "[*]" in a title for the modified mark; a file's name is shown in a title as it is.
+TEST(OutsideText, TitlesShowNamesAsTheyAre)
+{
+    const struct {
+        QString name;
+        QString droppedByQt; // what Qt shows when the name is set as the title unchanged
+    } names[] = {
+        {"night[*].fft", "night.fft"},
+        {"[*][*]x", "[*]x"},
+        {"x[*][*][*].fft", "x[*].fft"},
+        {"[[*]]", "[]"},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name.toStdString());
+        QWidget window;
+        window.setWindowTitle(n.name);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.windowHandle()->title(), n.droppedByQt);
+        window.setWindowTitle(TitleShownAsIs(n.name));
+        EXPECT_EQ(window.windowHandle()->title(), n.name);
+    }
+
+    // Every window that puts a file's name in its title.
+    SetNoFileDefaults(*App::Instance());
+    FixtureDir dir;
+    const QString fft = QStringLiteral("night[*].fft");
+    MainWindow* main = FreshMainWindow();
+    StartRun(main, dir.Path(fft), {WriteRecording(dir, "a.wav", RecordingSpec{})});
+    ASSERT_TRUE(WaitForRunEnd(main));
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    EXPECT_EQ(main->windowHandle()->title(), fft) << "after the run";
+    main = FreshMainWindow();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(main->OpenFftFile(FileReference(dir.Path(fft))));
+    EXPECT_EQ(main->windowHandle()->title(), fft) << "opened";
+
+    WindowCsvFrequencyList* list = WindowCsvFrequencyList::Instance();
+    list->SetFile(FileReference(dir.Write("list[*].txt", "1000\n")));
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    EXPECT_EQ(list->windowHandle()->title(), "CSV Frequencies list[*].txt");
+    list->close();
+    delete main;
+    FlushDeletes();
 }
 
 } // namespace
