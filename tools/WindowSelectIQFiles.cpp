@@ -77,6 +77,7 @@ void WindowSelectIQFiles::Event_Open()
     const QSignalBlocker blocker(checkBoxDeleteWhenFinished_);
     filesListbox_->setHeaderLabels(
         {QStringLiteral("Filename"), QStringLiteral("Starting time"), QStringLiteral("Ending time")});
+    fileColumns_->Fit();
     // A stored position outside the pop-up (a damaged preferences file) selects the nearest item.
     fftPopupMenu_->setCurrentIndex(int(std::clamp<int64_t>(app.prefsFftLengthIndex, 0, fftPopupMenu_->count() - 1)));
     ppmTextField_->setText(LocaleNumberText(app.ppm));

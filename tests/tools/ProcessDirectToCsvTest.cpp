@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -268,13 +269,22 @@ TEST_F(DirectCsv, BatchesAreListedInOrderEachSortedByStartWithTheFirstOnesRange)
 
 TEST_F(DirectCsv, ListColumnsShowTheirWholeTextAndCanBeResized)
 {
+    // Before any recording is added, the name heading takes what the time headings leave.
+    QTreeWidget* list = dialog->filesListbox();
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2) + scrollBar,
+              list->contentsRect().width());
+    EXPECT_EQ(CutCells(list, true), QStringList());
+    const bool shots = !qEnvironmentVariableIsEmpty("VANTOREL_SHOTS");
+    if (shots)
+        dialog->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/process-to-csv-first-open.png");
+
     // The C locale's short date names the month: "14 Nov 2023".
     {
         const LocaleScope c(QLocale::c());
         Add({fixture.WriteWav("night_recording_of_14_november.wav", Wav(kStart, kBlock)),
              fixture.WriteWav("b.wav", Wav(kStart + 36000, 48000))});
     }
-    QTreeWidget* list = dialog->filesListbox();
     EXPECT_EQ(CutCells(list, true), QStringList());
     for (int column = 0; column < 3; ++column)
         EXPECT_EQ(list->header()->sectionResizeMode(column), QHeaderView::Interactive) << column;
@@ -286,7 +296,6 @@ TEST_F(DirectCsv, ListColumnsShowTheirWholeTextAndCanBeResized)
     EXPECT_GT(QFontMetrics(list->font()).horizontalAdvance(longName), list->columnWidth(0));
     EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
     EXPECT_EQ(list->topLevelItem(2)->toolTip(0), longName);
-    const bool shots = !qEnvironmentVariableIsEmpty("VANTOREL_SHOTS");
     if (shots)
         dialog->grab().save(qEnvironmentVariable("VANTOREL_SHOTS") + "/process-to-csv-long-name.png");
 
