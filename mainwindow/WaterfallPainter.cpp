@@ -5,6 +5,7 @@
 #include "platform/WholeFileWriter.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTransform>
@@ -34,6 +35,37 @@ double TextHeight(const QPainter& painter, const QString& text)
 double BesideBaseline(const QPainter& painter, const QString& label, double y)
 {
     return y + std::trunc(TextHeight(painter, label)) / 4;
+}
+
+// Where each mark's label stands along the axis the marks run on. Every label of the file is
+// placed at each paint: one above another a label takes the font's height, and side by side
+// its width is the sum of its characters' advances, each character measured once.
+std::vector<LabelSpan> LabelSpans(const std::vector<int64_t>& marks, const LineTimes& times, bool rotated,
+                                  const QFontMetricsF& metrics)
+{
+    std::vector<LabelSpan> spans;
+    spans.reserve(marks.size());
+    if (!rotated) {
+        for (const int64_t k : marks)
+            spans.push_back({double(k) - metrics.ascent(), double(k) + metrics.descent()});
+        return spans;
+    }
+    QHash<QChar, double> advances;
+    const auto advance = [&](QChar c) {
+        auto it = advances.find(c);
+        if (it == advances.end())
+            it = advances.insert(c, metrics.horizontalAdvance(c));
+        return *it;
+    };
+    // Side by side, labels keep a digit's width apart to stay readable.
+    const double apart = advance(u'0');
+    for (const int64_t k : marks) {
+        double width = apart;
+        for (const QChar c : TimeMarkText(CalendarDate::FromUnix(*times.At(k)), true))
+            width += advance(c);
+        spans.push_back({double(k) - width / 2, double(k) + width / 2});
+    }
+    return spans;
 }
 
 } // namespace
@@ -73,34 +105,26 @@ void DrawTimestamps(QPainter& painter, QSize target, const LineTimes& times, con
         return;
     painter.setPen(QPen(style.color, 2));
     SetTextSize(painter, style.rotated ? 14 : 20);
-    const QFontMetricsF metrics(painter.font());
     // Which labels are drawn is decided along the whole picture, so that scrolling never
-    // changes them. Side by side, labels keep a digit's width apart to stay readable.
-    const double apart = metrics.horizontalAdvance(u'0');
-    std::vector<QString> texts;
-    std::vector<LabelSpan> spans;
-    for (const int64_t k : marks) {
-        texts.push_back(TimeMarkText(CalendarDate::FromUnix(*times.At(k)), style.rotated));
-        const double p = double(k);
-        const double half = (metrics.horizontalAdvance(texts.back()) + apart) / 2;
-        spans.push_back(style.rotated ? LabelSpan{p - half, p + half}
-                                      : LabelSpan{p - metrics.ascent(), p + metrics.descent()});
-    }
-    const std::vector<bool> labelled = LabelsApart(spans);
+    // changes them.
+    const std::vector<bool> labelled =
+        LabelsApart(LabelSpans(marks, times, style.rotated, QFontMetricsF(painter.font())));
     const int64_t extent = style.rotated ? target.width() : target.height();
     for (size_t i = 0; i < marks.size(); ++i) {
         const int64_t at = marks[i] - style.scroll;
         if (at < -400 || at > extent + 400) // text reaches this far at most
             continue;
         const double p = double(at);
+        const QString text =
+            labelled[i] ? TimeMarkText(CalendarDate::FromUnix(*times.At(marks[i])), style.rotated) : QString();
         if (style.rotated) {
             painter.drawLine(QPointF(p, 20), QPointF(p, target.height()));
             if (labelled[i])
-                painter.drawText(QPointF(p - TextWidth(painter, texts[i]) / 2, 13), texts[i]);
+                painter.drawText(QPointF(p - TextWidth(painter, text) / 2, 13), text);
         } else {
             painter.drawLine(QPointF(0, p), QPointF(target.width(), p));
             if (labelled[i])
-                painter.drawText(QPointF(10, p), texts[i]);
+                painter.drawText(QPointF(10, p), text);
         }
     }
 }

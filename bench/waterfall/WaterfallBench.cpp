@@ -101,6 +101,29 @@ void BM_ConvertWholeChannel(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertWholeChannel)->Unit(benchmark::kMillisecond);
 
+// A repaint's time marks over a month of lines, a mark every 5 minutes: which labels stand
+// apart is decided along the whole file, at every scroll step.
+void BM_TimeMarksRepaint(benchmark::State& state)
+{
+    const bool rotated = state.range(0) != 0;
+    constexpr int64_t kMonthLines = 30 * 24 * 60; // a line a minute
+    MemoryBlock block(size_t(kMonthLines) * 4);
+    block.LittleEndian = false;
+    for (int64_t k = 0; k < kMonthLines; ++k)
+        block.Put<uint32_t>(uint64_t(k) * 4, uint32_t(1700000000 + 60 * k));
+    const LineTimes times(block, kMonthLines);
+    QImage canvas(kCanvas, QImage::Format_RGB32);
+    MarkStyle style;
+    style.intervalMinutes = 5;
+    style.rotated = rotated;
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        DrawTimestamps(painter, kCanvas, times, style);
+        style.scroll = (style.scroll + 7) % kMonthLines;
+    }
+}
+BENCHMARK(BM_TimeMarksRepaint)->ArgName("rotated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
