@@ -4,7 +4,6 @@
 #include "tests/mainwindow/WaterfallFixtures.h"
 #include "tests/support/GuiTestApplication.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -215,25 +214,6 @@ std::vector<uint32_t> DayOfLines()
     return t;
 }
 
-// The columns of the rotated view's label band (above the marks) that hold ink, as runs;
-// the few blank columns between the characters of a label do not end its run.
-std::vector<std::pair<int, int>> LabelRuns(const QImage& img)
-{
-    std::vector<std::pair<int, int>> runs;
-    for (int x = 0; x < img.width(); ++x) {
-        bool ink = false;
-        for (int y = 0; y < 18 && !ink; ++y)
-            ink = img.pixel(x, y) != qRgb(0, 0, 0);
-        if (!ink)
-            continue;
-        if (!runs.empty() && runs.back().second >= x - 6)
-            runs.back().second = x;
-        else
-            runs.push_back({x, x});
-    }
-    return runs;
-}
-
 TEST(WaterfallDrawing, RotatedDayLongLabelsThatWouldOverlapAreLeftOutTheirMarksStay)
 {
     const std::vector<uint32_t> t = DayOfLines();
@@ -257,10 +237,8 @@ TEST(WaterfallDrawing, RotatedDayLongLabelsThatWouldOverlapAreLeftOutTheirMarksS
 
     // Each run of label ink is one label: none runs into the next, and most are left out as
     // a label is wider than two marks' spacing.
-    QFont font;
-    font.setPixelSize(14);
-    const double labelWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("00:00:00"));
-    const std::vector<std::pair<int, int>> runs = LabelRuns(whole);
+    const double labelWidth = RotatedLabelWidth();
+    const std::vector<std::pair<int, int>> runs = LabelRuns(whole, [](QRgb c) { return c != qRgb(0, 0, 0); });
     for (const auto& [left, right] : runs)
         EXPECT_LE(right - left + 1, labelWidth + 2) << "labels run together from column " << left;
     EXPECT_GE(runs.size(), marks.size() / 4);

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -417,21 +416,8 @@ TEST_F(WaterfallView, RotatedDayLongFileKeepsEveryMarkAndLabelsApart)
         ASSERT_EQ(shown.pixel(x, 60), white) << "no mark at column " << x;
     // The labels above them stand apart: runs of label ink, the blanks between one label's
     // characters aside, are each no wider than one label.
-    QFont font;
-    font.setPixelSize(14);
-    const double labelWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("00:00:00"));
-    std::vector<std::pair<int, int>> runs;
-    for (int x = 0; x < shown.width(); ++x) {
-        bool ink = false;
-        for (int y = 0; y < 18 && !ink; ++y)
-            ink = shown.pixel(x, y) == white;
-        if (!ink)
-            continue;
-        if (!runs.empty() && runs.back().second >= x - 6)
-            runs.back().second = x;
-        else
-            runs.push_back({x, x});
-    }
+    const double labelWidth = RotatedLabelWidth();
+    const std::vector<std::pair<int, int>> runs = LabelRuns(shown, [&](QRgb c) { return c == white; });
     ASSERT_GE(runs.size(), size_t(shown.width() / (2 * labelWidth)));
     for (const auto& [left, right] : runs)
         EXPECT_LE(right - left + 1, labelWidth + 2) << "labels run together from column " << left;
