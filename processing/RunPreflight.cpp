@@ -108,10 +108,11 @@ QString OutputTooLarge(const QString& outputPath, uint64_t estimatedBytes)
     const std::optional<uint64_t> free = FreeSpace(outputPath);
     if (!free)
         return {};
-    // The file of that name is deleted before the run writes; that frees its space only when
-    // no other name (a hard link) keeps it.
+    // The name is deleted before the run writes; that frees the file's space only when the name
+    // is the file's only one: not a symbolic link, whose file stays, nor one of its hard links.
     const QFileInfo info(outputPath);
-    const double replaced = info.isFile() && LinkCount(outputPath) == 1 ? double(info.size()) : 0;
+    const bool freed = info.isFile() && !info.isSymLink() && LinkCount(outputPath) == 1;
+    const double replaced = freed ? double(info.size()) : 0;
     const double room = double(*free) + replaced;
     if (double(estimatedBytes) <= room)
         return {};

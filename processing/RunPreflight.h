@@ -30,8 +30,8 @@ QString OutputProblem(const QString& outputPath);
 
 // Why a run whose FFT file is expected to take estimatedBytes cannot fit on outputPath's disk:
 // the free space there, with the file of that name that the run replaces when that is its only
-// name, is smaller. Both sizes are in the message. Empty when it fits, or when the free space
-// cannot be told.
+// name (no symbolic link, no hard link), is smaller. Both sizes are in the message. Empty when
+// it fits, or when the free space cannot be told.
 QString OutputTooLarge(const QString& outputPath, uint64_t estimatedBytes);
 
 // Why a run writing outputPath leaves out the recording at path: the gap lines before it and

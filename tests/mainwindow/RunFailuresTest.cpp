@@ -178,19 +178,23 @@ TEST_F(RunFailures, ALaterRecordingThatNoLongerFitsIsLeftOutAndTheEndSaysWhy)
     EXPECT_EQ(times->Count(), 5u);
 }
 
-// Deleting a file that another name (a hard link) keeps frees nothing: its size counts as room
-// for the run only when the name is its only one.
+// Deleting a file that another name (a hard link) keeps frees nothing, nor does deleting a
+// symbolic link, whose file stays: the file's size counts as room for the run only when the
+// name is its only one.
 TEST(RunPreflight, AReplacedFileCountsAsFreedOnlyWhenItHasNoOtherName)
 {
     FixtureDir dir;
     const FreeSpaceScope disk(uint64_t(400 * 1024));
     const QString out = dir.Write("old.fft", QByteArray(600 * 1024, 'x'));
     const uint64_t needed = 800 * 1024; // more than the disk has free, less than that with old.fft gone
+    const QString refused = "the run needs about 0.8 MB of disk space and the disk holding "
+                            + QDir::toNativeSeparators(QFileInfo(out).absolutePath()) + " has 0.4 MB free";
     EXPECT_EQ(RunPreflight::OutputTooLarge(out, needed), "");
+    const QString symlink = dir.Path("symlink.fft");
+    ASSERT_TRUE(QFile::link(out, symlink));
+    EXPECT_EQ(RunPreflight::OutputTooLarge(symlink, needed), "Unable to create FFT file symlink.fft: " + refused);
     ASSERT_EQ(::link(QFile::encodeName(out).constData(), QFile::encodeName(dir.Path("kept.fft")).constData()), 0);
-    EXPECT_EQ(RunPreflight::OutputTooLarge(out, needed),
-              "Unable to create FFT file old.fft: the run needs about 0.8 MB of disk space and the disk holding "
-                  + QDir::toNativeSeparators(QFileInfo(out).absolutePath()) + " has 0.4 MB free");
+    EXPECT_EQ(RunPreflight::OutputTooLarge(out, needed), "Unable to create FFT file old.fft: " + refused);
 }
 
 // The disk fills after the run has written a few lines: the run ends with a message naming
