@@ -64,6 +64,8 @@ int32_t ToInt32(double v) { return CheckedConvert<int32_t>(v); }
 uint64_t ToUInt64(double v) { return CheckedConvert<uint64_t>(v); }
 uint32_t ToUInt32(double v) { return CheckedConvert<uint32_t>(v); }
 
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
 QString FormatNumber(double v, const QString& pattern, QChar decimalMark)
 {
     if (!std::isfinite(v))

@@ -21,6 +21,8 @@ int64_t ToInt64(double v);
 int32_t ToInt32(double v);
 uint64_t ToUInt64(double v);
 uint32_t ToUInt32(double v);
+// a + b, or UINT64_MAX where the sum would not fit.
+uint64_t SaturatingAdd(uint64_t a, uint64_t b);
 
 // Formats v after a pattern such as "####.0000", "00000.000" or "0000": '0' digits are
 // always shown, '#' digits only when needed, no grouping; the fraction is rounded.

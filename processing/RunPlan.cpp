@@ -17,8 +17,6 @@ struct Planned {
     RecordingLines of;
 };
 
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-
 } // namespace
 
 RecordingLines LinesOfRecording(const RecordingFileClass& recording, const ProcessingSettings& settings,

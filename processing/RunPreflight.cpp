@@ -1,6 +1,7 @@
 #include "processing/RunPreflight.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/Numbers.h"
 #include "platform/UserMessage.h"
 #include "processing/RunPlan.h"
 #include "recording/RecordingFileClass.h"
@@ -78,8 +79,6 @@ QString MegabytesText(double bytes)
 
 std::mutex freeSpaceMutex;
 FreeSpaceSource freeSpaceSource;
-
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 } // namespace
 
