@@ -9,7 +9,6 @@
 #include "processing/CarryRule.h"
 #include "processing/ClockCorrection.h"
 #include "processing/KarvelLibrary.h"
-#include "processing/LineCount.h"
 #include "processing/ReadDataThread.h"
 #include "processing/RunFlags.h"
 #include "processing/RunPlan.h"
@@ -65,9 +64,11 @@ void ReadDataThread::ProcessFile(const QString& file)
     const auto* opened = rec.ReadStream ? qobject_cast<const QFileDevice*>(rec.ReadStream->Device()) : nullptr;
     const std::optional<FileIdentity> openedId = opened ? IdentityOf(*opened) : std::nullopt;
 
-    if (!rec.readerName.isEmpty() && !RoomForRecording(rec))
+    // Taken before PrepareRecording puts the corrected rate in the recording's place.
+    const RecordingLines planned = LinesOfRecording(rec, settings_, fftSize, speedupValue, divideValue);
+    if (!rec.readerName.isEmpty() && !RoomForRecording(rec, planned))
         return;
-    if (rec.readerName.isEmpty() || !PrepareRecording(rec)) {
+    if (rec.readerName.isEmpty() || !PrepareRecording(rec, planned.lines)) {
         // Not a recording the run can read (no reader, no sample width or rate): it adds
         // no line, and is never deleted.
         numberOfLines.store(0);
@@ -81,7 +82,7 @@ void ReadDataThread::ProcessFile(const QString& file)
     }
 
     const double rate = rec.samples_per_sec;
-    const double delta = double(fftSize) / rate / double(speedupValue) * double(divideValue);
+    const double delta = planned.delta;
     const double start = double(rec.startTimestamp);
     CheckLibraryStatus(library_->set_up_display_fft(int32_t(fftSize), ToInt32(rate), streamStarted_),
                  "the FFT set-up");
@@ -148,7 +149,7 @@ QString ReadDataThread::KeepReason(const RecordingFileClass& rec, bool completed
     return {};
 }
 
-bool ReadDataThread::PrepareRecording(RecordingFileClass& rec)
+bool ReadDataThread::PrepareRecording(RecordingFileClass& rec, uint64_t lines)
 {
     const double factor = PpmFactor(settings_.ppm);
     rec.CenterFreq = rec.CenterFreq / factor;
@@ -161,8 +162,7 @@ bool ReadDataThread::PrepareRecording(RecordingFileClass& rec)
     if (!usable)
         return false;
 
-    numberOfLines.store(
-        RecordingLineCount(rec.data_len, rec.bits_per_sample, rec.numIqChannels, fftSize, speedupValue, divideValue));
+    numberOfLines.store(lines);
     const SampleLayout layout{bytesPerPair, rec.numIqChannels == 2 ? 2u : 1u};
     if (runs_->KeptBytes() > 0
         && !CarryCompletesBlock(carryLayout_, carryEnd_, layout, double(rec.startTimestamp),

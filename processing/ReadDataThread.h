@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+struct RecordingLines;
 struct RunFlags;
 class KarvelLibrary;
 
@@ -108,8 +109,8 @@ private:
                        const QDateTime& openedModified) const;
 
     // Per-recording steps.
-    bool RoomForRecording(RecordingFileClass& rec);
-    bool PrepareRecording(RecordingFileClass& rec);
+    bool RoomForRecording(RecordingFileClass& rec, const RecordingLines& lines);
+    bool PrepareRecording(RecordingFileClass& rec, uint64_t lines);
     void WriteGapLines(double start, double delta);
     bool RunLineLoop(RecordingFileClass& rec, double start, double delta);
     void SetUpPipeline(const RecordingFileClass& rec);

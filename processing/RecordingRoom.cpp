@@ -7,9 +7,8 @@
 
 // A recording whose gap lines and own lines would not fit is left out before it adds a line or
 // moves the run's clock, and kept whatever the delete setting says; the run notes why.
-bool ReadDataThread::RoomForRecording(RecordingFileClass& rec)
+bool ReadDataThread::RoomForRecording(RecordingFileClass& rec, const RecordingLines& lines)
 {
-    const RecordingLines lines = LinesOfRecording(rec, settings_, fftSize, speedupValue, divideValue);
     const QString why =
         RunPreflight::RecordingTooLarge(volume_->Path(), rec.theFIle.value_or(QString()),
                                         GapLines(lastTimestamp, double(lines.start), lines.delta), lines.lines,
