@@ -66,6 +66,21 @@ QString Check(VirtualVolume& volume, CheckedFftFile& out)
     return {};
 }
 
+// The message for what look finds (the damage in words, empty when there is none) or for the
+// container's failure while it looks; empty when the file is fit.
+template <class Look>
+QString Refusal(const QString& path, Look look)
+{
+    try {
+        const QString damage = look();
+        return damage.isEmpty() ? QString() : DamagedMessage(path, damage);
+    } catch (const ContainerBusyException&) {
+        return BusyMessage(path);
+    } catch (const IOException& e) {
+        return DamagedMessage(path, DamageOf(e));
+    }
+}
+
 } // namespace
 
 QString DamagedMessage(const QString& path, const QString& what)
@@ -107,42 +122,28 @@ std::optional<CheckedFftFile> Open(const QString& path, QString* message)
         }
         return std::nullopt;
     }
-    try {
-        const QString damage = Check(*out.volume, out);
-        if (damage.isEmpty())
-            return out;
-        why = DamagedMessage(path, damage);
-    } catch (const ContainerBusyException&) {
-        why = BusyMessage(path);
-    } catch (const IOException& e) {
-        why = DamagedMessage(path, DamageOf(e));
-    }
+    const QString refused = Refusal(path, [&] { return Check(*out.volume, out); });
+    if (refused.isEmpty())
+        return out;
+    why = refused;
     return std::nullopt;
 }
 
 std::optional<TimestampData> ReadTimestamps(VirtualVolume& volume, QString* message)
 {
-    const QString path = volume.Path();
-    QString damage;
-    try {
+    std::optional<TimestampData> data;
+    const QString refused = Refusal(volume.Path(), [&] {
         const VirtualVolume::ReadScope together(volume);
         std::optional<VirtualFile> timestamp;
         for (const VirtualFile& child : volume.Children())
             if (IsTimestamp(child))
                 timestamp = child;
-        std::optional<TimestampData> data;
-        damage = TimestampDamage(timestamp, data);
-        if (damage.isEmpty())
-            return data;
-    } catch (const ContainerBusyException&) {
-        if (message)
-            *message = BusyMessage(path);
-        return std::nullopt;
-    } catch (const IOException& e) {
-        damage = DamageOf(e);
-    }
+        return TimestampDamage(timestamp, data);
+    });
+    if (refused.isEmpty())
+        return data;
     if (message)
-        *message = DamagedMessage(path, damage);
+        *message = refused;
     return std::nullopt;
 }
 
