@@ -2,7 +2,7 @@
 // road a new user takes: File > Open I/Q Files, the file dialogs, Process, the progress, the
 // first channel's waterfall, and the FFT file reopened from Recent Items.
 //
-// With VANTOREL_SHOT_DIR set (say under xvfb-run with QT_QPA_PLATFORM=xcb), the dialog and
+// With VANTOREL_SHOTS set (say under xvfb-run with QT_QPA_PLATFORM=xcb), the dialog and
 // the finished waterfall are saved there as setup.png, setup-filled.png and setup-waterfall.png.
 #include "MainWindowTestSupport.h"
 #include "RunFixture.h"
@@ -10,6 +10,7 @@
 #include "app/MainMenuBar.h"
 #include "app/MyRecentFilesMenuItemClass.h"
 #include "mainwindow/MainWindow.h"
+#include "tests/support/ScreenShot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,15 +29,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-void SaveShot(QWidget* widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VANTOREL_SHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget->grab().save(QDir(folder).filePath(name), "PNG"));
-}
 
 // Answers the next file dialog as a user would: its folder, the typed names, Return.
 void AnswerNextFileDialog(const QString& folder, const QString& typed)

@@ -1,12 +1,13 @@
 // The whole road as a user takes it: two FFT files made by run-probe from one two-pair
 // recording (I/Q channel 1 and 2), File > Combine FFT Files..., the three real file dialogs,
 // Start, the log up to its finishing line, closing, and the result opened from the File menu.
-// With VANTOREL_SHOT_DIR set to a folder, the windows are saved there as pictures.
+// With VANTOREL_SHOTS set to a folder, the windows are saved there as pictures.
 #include "CombineTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "RunFixture.h"
 #include "app/MainMenuBar.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/ScreenShot.h"
 #include "tools/WindowCombineFftFiles.h"
 
 #include <QApplication>
@@ -68,14 +69,6 @@ void AnswerNextFileDialog(const QString& path, DialogAnswer* answer)
         answer->answered = true;
     });
     poll->start(20);
-}
-
-void SaveShot(QWidget* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VANTOREL_SHOT_DIR");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name))) << name.toStdString();
-    }
 }
 
 // A menu item chosen with the main window in front.

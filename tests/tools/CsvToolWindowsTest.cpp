@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "processing/DirectCsvRules.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/ScreenShot.h"
 #include "tests/tools/CsvToolFixtures.h"
 #include "tools/FrequencyListTools.h"
 #include "tools/ProcessFreqListWindow.h"
@@ -102,17 +103,15 @@ protected:
     QString fft;
 };
 
-// With VANTOREL_SHOT_DIR set (say under xvfb-run with QT_QPA_PLATFORM=xcb), the windows are
-// saved there as pictures, at their designed size and enlarged.
-void SaveShot(QWidget* window, const QString& name)
+// With VANTOREL_SHOTS set, the windows are saved there as pictures, at their designed size
+// and enlarged.
+void SaveShown(QWidget* window, const QString& name)
 {
-    const QString folder = qEnvironmentVariable("VANTOREL_SHOT_DIR");
-    if (folder.isEmpty())
+    if (qEnvironmentVariableIsEmpty("VANTOREL_SHOTS"))
         return;
     window->show();
     QApplication::processEvents();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name), "PNG"));
+    SaveShot(window, name);
 }
 
 // Resizes the window so that its content area takes the given size.
@@ -254,9 +253,9 @@ TEST_F(CsvTools, ARunStepsThroughTheListAndWritesOneRowPerLine)
                            "[4] 530.0000 kHz, nearest kHzFreq: 530 - Tuned to 530 kHz", "Finished processing"}));
     EXPECT_EQ(main->displayFrequency->frequency, 530);
     EXPECT_EQ(tool->LabelWidth()->text(), "Hz, bins 0 to 0"); // 4 Hz is less than one 5 Hz value
-    SaveShot(tool, "generate-csv-615x700.png");
+    SaveShown(tool, "generate-csv-615x700.png");
     Enlarge(tool, tool->ContentArea(), QSize(800, 900));
-    SaveShot(tool, "generate-csv-800x900.png");
+    SaveShown(tool, "generate-csv-800x900.png");
     EXPECT_EQ(Bytes(csv), QByteArray("\"Timestamp\",\"529.6000\",\"530.3000\",\"540.0000\",\"530.0000\"\n"
                                      "2023-11-14 22:13:20,-60,-60,-70,-60\n"
                                      "2023-11-14 22:13:21,-61,-61,-71,-61\n"
@@ -549,9 +548,9 @@ TEST_F(CsvTools, FrequenciesAreAddedOpenedSortedAndSaved)
     EXPECT_EQ(list->Rows(), (QStringList{".0000", ".0000", ".2500", "531.5000", "600.0000"}));
     list->Listbox1()->setCurrentRow(3);
     list->Timer1_Action();
-    SaveShot(list, "csv-frequencies-300x428.png");
+    SaveShown(list, "csv-frequencies-300x428.png");
     Enlarge(list, list->ContentArea(), QSize(450, 600));
-    SaveShot(list, "csv-frequencies-450x600.png");
+    SaveShown(list, "csv-frequencies-450x600.png");
     list->PushButtonSave()->click();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Bytes(opened), QByteArray(".0000\n.0000\n.2500\n531.5000\n600.0000\n"));

@@ -6,6 +6,7 @@
 #include "app/WindowTitle.h"
 #include "setup/OpenIqFilesWindow.h"
 #include "tests/support/AppTestEnvironment.h"
+#include "tests/support/ScreenShot.h"
 #include "tools/AutoProcessWindow.h"
 #include "tools/WindowCsvFrequencyList.h"
 #include "tools/WindowProcessToFile.h"
@@ -27,15 +28,6 @@ namespace {
 const QString kName = QStringLiteral("x<img src=\"&#47;dev&#47;null\">");
 
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-void SaveShot(QWidget* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VANTOREL_SHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name), "PNG"));
-}
 
 // Whether the label paints the same as a plain label of this text in its place.
 bool PaintsAs(const QLabel* label, const QString& text)
