@@ -63,8 +63,13 @@ QString DeleteIfNoOneElseHasItOpen(const QString& path, uint64_t length, const Q
     struct stat held {};
     if (::fstat(hold.Fd(), &held) != 0 || !S_ISREG(held.st_mode))
         return QStringLiteral("it is not a regular file");
+    if (!opened)
+        return QStringLiteral("it could not be identified when it was opened");
     // Size and time alone would take a file moved into the name, one never read.
-    if (!opened || IdentityOf(hold.Fd()) != opened)
+    const std::optional<FileIdentity> now = IdentityOf(hold.Fd());
+    if (!now)
+        return QStringLiteral("it could not be checked");
+    if (*now != *opened)
         return QStringLiteral("another file took its name while it was processed");
     switch (hold.Take()) {
     case 0: break;

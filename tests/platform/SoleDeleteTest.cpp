@@ -15,7 +15,7 @@ namespace {
 
 TEST(SoleDelete, DeletesOnlyAnUnchangedRegularFileNoOneElseHasOpen)
 {
-    enum class Setup { Plain, WriterElsewhere, OpenHere, GrewSince, MovedIn, Symlink, Missing };
+    enum class Setup { Plain, WriterElsewhere, OpenHere, GrewSince, MovedIn, NotIdentified, Symlink, Missing };
     struct Case {
         Setup setup;
         const char* why; // "" for deleted
@@ -24,6 +24,7 @@ TEST(SoleDelete, DeletesOnlyAnUnchangedRegularFileNoOneElseHasOpen)
                          Case{Setup::OpenHere, "another program has it open"},
                          Case{Setup::GrewSince, "it changed while it was processed"},
                          Case{Setup::MovedIn, "another file took its name while it was processed"},
+                         Case{Setup::NotIdentified, "it could not be identified when it was opened"},
                          Case{Setup::Symlink, "it could not be opened"}, Case{Setup::Missing, "it could not be opened"}}) {
         SCOPED_TRACE(int(c.setup));
         QTemporaryDir dir;
@@ -36,7 +37,7 @@ TEST(SoleDelete, DeletesOnlyAnUnchangedRegularFileNoOneElseHasOpen)
         const QFileInfo seen(file);
         const uint64_t length = uint64_t(seen.size());
         const QDateTime modified = seen.lastModified();
-        const std::optional<FileIdentity> opened = IdentityAt(file);
+        std::optional<FileIdentity> opened = IdentityAt(file);
         ASSERT_TRUE(opened);
         QString path = file;
         std::optional<WriterElsewhere> writer;
@@ -64,6 +65,7 @@ TEST(SoleDelete, DeletesOnlyAnUnchangedRegularFileNoOneElseHasOpen)
             ASSERT_EQ(::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(file).constData()), 0);
             break;
         }
+        case Setup::NotIdentified: opened.reset(); break;
         case Setup::Symlink:
             path = dir.filePath("link.wav");
             ASSERT_TRUE(QFile::link(file, path));
