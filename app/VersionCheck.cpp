@@ -66,14 +66,8 @@ std::optional<QString> VersionCheck::ReplyWord(int64_t status, const QByteArray&
     const QString word(text.constBegin(), end - text.begin());
     if (word.isEmpty() || word.compare(QStringLiteral("LATEST"), Qt::CaseInsensitive) == 0)
         return std::nullopt;
-    // An error page, a flood or noise from a wrong server offers nothing.
-    const auto versionCharacter = [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
-    };
-    if (word.size() > MaxWord || !std::all_of(word.begin(), word.end(), versionCharacter))
-        return std::nullopt;
-    // "Error", "null", "-" or "..." from a server that has no version to give.
-    if (std::none_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    // A flood with no blank in reach names no version a dialog could show.
+    if (word.size() > MaxWord)
         return std::nullopt;
     return word;
 }

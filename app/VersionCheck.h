@@ -51,8 +51,8 @@ public:
     void Event_PageReceived(const QString& url, int64_t status, const QByteArray& body);
 
     // The word of a reply: what the body holds before its first blank or line break; none
-    // for a failure status, an empty word, "LATEST" (any case), or a word that is no version:
-    // anything but ASCII letters, digits, dots and dashes, no digit at all, or longer than MaxWord.
+    // for a failure status, an empty word, "LATEST" (any case), or a word longer than MaxWord.
+    // Any other word is offered, letters only (NEW) included: the endpoint decides.
     static std::optional<QString> ReplyWord(int64_t status, const QByteArray& body);
     // What "Skip This Version" stores for a word: the whole number its digits (dots
     // removed) begin with, held within what the preferences file keeps (0 to 2^32 - 1).

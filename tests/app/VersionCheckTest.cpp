@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -126,19 +127,19 @@ TEST(VersionCheck, RepliesAndButtons)
     struct Case {
         int status;
         QByteArray body;
-        const char* shown; // the word the dialog names; nullptr: no dialog
+        std::optional<QByteArray> shown; // the word the dialog names; none: no dialog
         NewVersionChoice button;
         int64_t stored;    // lastUpdateCheckVersion afterwards (starts at 7)
         bool pageOpened;
     } cases[] = {
-        {200, "LATEST", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "latest", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "LATEST and more words", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "LATEST\n", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "LATEST\r\n<html>", nullptr, NewVersionChoice::Yes, 7, false},
-        {404, "2.6.0", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, " 2.6.0", nullptr, NewVersionChoice::Yes, 7, false},
+        {200, "LATEST", {}, NewVersionChoice::Yes, 7, false},
+        {200, "latest", {}, NewVersionChoice::Yes, 7, false},
+        {200, "LATEST and more words", {}, NewVersionChoice::Yes, 7, false},
+        {200, "LATEST\n", {}, NewVersionChoice::Yes, 7, false},
+        {200, "LATEST\r\n<html>", {}, NewVersionChoice::Yes, 7, false},
+        {404, "2.6.0", {}, NewVersionChoice::Yes, 7, false},
+        {200, "", {}, NewVersionChoice::Yes, 7, false},
+        {200, " 2.6.0", {}, NewVersionChoice::Yes, 7, false},
         {200, "2.6.0 more words", "2.6.0", NewVersionChoice::SkipThisVersion, 260, false},
         {200, "2.6.0\n", "2.6.0", NewVersionChoice::Yes, 7, true},
         {200, "2.6.0b1", "2.6.0b1", NewVersionChoice::SkipThisVersion, 260, false},
@@ -146,23 +147,27 @@ TEST(VersionCheck, RepliesAndButtons)
         {200, "beta2", "beta2", NewVersionChoice::SkipThisVersion, 0, false},
         {200, "-5", "-5", NewVersionChoice::SkipThisVersion, 0, false},
         {200, "99999999999", "99999999999", NewVersionChoice::SkipThisVersion, 4294967295, false},
-        // No version word, whatever the status: nothing is offered.
-        {200, "<!DOCTYPE html><html><body>Not here</body></html>", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "<html>\n<p>2.6.0</p>", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, QByteArray("\x89PNG\x1a\x00\xff\xfe\x01", 9), nullptr, NewVersionChoice::Yes, 7, false},
-        {200, QByteArray(65000, '7'), nullptr, NewVersionChoice::Yes, 7, false},
-        {200, QByteArray(33, '7'), nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "2.6.0_beta", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "2,6,0", nullptr, NewVersionChoice::Yes, 7, false},
-        // Words that hold no digit name no version.
-        {200, "Error", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "null\n", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "-", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "... more soon", nullptr, NewVersionChoice::Yes, 7, false},
-        {200, "NEW", nullptr, NewVersionChoice::SkipThisVersion, 7, false},
-        {200, "v.-", nullptr, NewVersionChoice::Yes, 7, false},
         {200, "v2.6.0-rc-1 is out", "v2.6.0-rc-1", NewVersionChoice::NotNow, 7, false},
-        {200, QByteArray(32, '7'), "77777777777777777777777777777777", NewVersionChoice::NotNow, 7, false},
+        {200, QByteArray(32, '7'), QByteArray(32, '7'), NewVersionChoice::NotNow, 7, false},
+        // A word too long to be read as a version: nothing is offered.
+        {200, QByteArray(65000, '7'), {}, NewVersionChoice::Yes, 7, false},
+        {200, QByteArray(33, '7'), {}, NewVersionChoice::Yes, 7, false},
+        // Every other word is offered as it stands, letters only included; a skip stores the
+        // number its digits begin with, 0 when none.
+        {200, "NEW", "NEW", NewVersionChoice::SkipThisVersion, 0, false},
+        {200, "Error", "Error", NewVersionChoice::SkipThisVersion, 0, false},
+        {200, "null\n", "null", NewVersionChoice::NotNow, 7, false},
+        {200, "-", "-", NewVersionChoice::SkipThisVersion, 0, false},
+        {200, "... more soon", "...", NewVersionChoice::SkipThisVersion, 0, false},
+        {200, "v.-", "v.-", NewVersionChoice::Yes, 7, true},
+        {200, "2.7.0_rc1", "2.7.0_rc1", NewVersionChoice::SkipThisVersion, 270, false},
+        {200, "v2.7+", "v2.7+", NewVersionChoice::SkipThisVersion, 0, false},
+        {200, "2.6.0_beta", "2.6.0_beta", NewVersionChoice::SkipThisVersion, 260, false},
+        {200, "2,6,0", "2,6,0", NewVersionChoice::SkipThisVersion, 2, false},
+        {200, "<!DOCTYPE html><html><body>Not here</body></html>", "<!DOCTYPE", NewVersionChoice::NotNow, 7, false},
+        {200, "<html>\n<p>2.6.0</p>", "<html>", NewVersionChoice::NotNow, 7, false},
+        {200, QByteArray("\x89PNG\x1a\x00\xff\xfe\x01", 9), QByteArray("\x89PNG\x1a\x00\xff\xfe\x01", 9),
+         NewVersionChoice::SkipThisVersion, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.left(60).toStdString() + " " + std::to_string(c.status));
@@ -180,7 +185,7 @@ TEST(VersionCheck, RepliesAndButtons)
         check.Event_PageReceived(check.RequestAddress(), c.status, c.body);
         if (c.shown) {
             ASSERT_EQ(messages.size(), 1);
-            EXPECT_EQ(messages[0], VersionCheck::DialogMessage(QString::fromLatin1(c.shown)));
+            EXPECT_EQ(messages[0], VersionCheck::DialogMessage(QString::fromUtf8(*c.shown)));
         } else {
             EXPECT_TRUE(messages.isEmpty());
         }
