@@ -117,9 +117,8 @@ void AutoProcessWatch::CheckNewFileProgress()
     const QLocale locale;
     const QDateTime local = modified->toLocalTime();
     ShowStatus(QStringLiteral("Watching: %1 %2 sec, %3 %4 %5 bytes")
-                   .arg(file.Name())
-                   .arg(newlyFoundFileNotChangedSeconds)
-                   .arg(locale.toString(local.date(), QLocale::ShortFormat),
+                   .arg(file.Name(), QString::number(newlyFoundFileNotChangedSeconds),
+                        locale.toString(local.date(), QLocale::ShortFormat),
                         locale.toString(local.time(), QLocale::LongFormat), locale.toString(qint64(length))));
     Log(QStringLiteral("newlyFoundFileNotChangedSeconds %1").arg(newlyFoundFileNotChangedSeconds), 1);
     if (newlyFoundFileNotChangedSeconds >= EffectiveSettleTime(hooks_.settleTime ? hooks_.settleTime() : 0))

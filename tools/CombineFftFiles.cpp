@@ -115,7 +115,8 @@ QString CombineFftFiles::RefusedInputs()
     const QString name1 = NameOf(*volume1_), name2 = NameOf(*volume2_);
     const qsizetype count1 = volume1_->ChildNames().size(), count2 = volume2_->ChildNames().size();
     if (count1 != count2)
-        return QStringLiteral("%1 holds %2 files and %3 holds %4").arg(name1).arg(count1).arg(name2).arg(count2);
+        return QStringLiteral("%1 holds %2 files and %3 holds %4")
+            .arg(name1, QString::number(count1), name2, QString::number(count2));
     // The second file's channels are shown with the first file's widths: both must be known.
     QStringList damaged(2);
     const auto geometry1 = FftFileCheck::ReadTimestamps(*volume1_, &damaged[0]);
@@ -128,16 +129,12 @@ QString CombineFftFiles::RefusedInputs()
     QStringList differ;
     if (geometry1->displayWidth != geometry2->displayWidth)
         differ << QStringLiteral("the display widths differ, %1 in %2 and %3 in %4")
-                      .arg(geometry1->displayWidth)
-                      .arg(name1)
-                      .arg(geometry2->displayWidth)
-                      .arg(name2);
+                      .arg(QString::number(geometry1->displayWidth), name1,
+                           QString::number(geometry2->displayWidth), name2);
     if (geometry1->freqWidth != geometry2->freqWidth)
         differ << QStringLiteral("the frequency widths differ, %1 Hz in %2 and %3 Hz in %4")
-                      .arg(geometry1->freqWidth)
-                      .arg(name1)
-                      .arg(geometry2->freqWidth)
-                      .arg(name2);
+                      .arg(QString::number(geometry1->freqWidth), name1, QString::number(geometry2->freqWidth),
+                           name2);
     return differ.join(QStringLiteral("; "));
 }
 

@@ -350,9 +350,8 @@ void WindowProcessToFile::FinishRun()
         return;
     }
     labelStatus_->setText(QStringLiteral("Finished: %1 of %2 recordings read whole; not read whole: %3")
-                              .arg(readWhole_)
-                              .arg(files.size())
-                              .arg(notReadWhole_.join(QStringLiteral(", "))));
+                              .arg(QString::number(readWhole_), QString::number(files.size()),
+                                   notReadWhole_.join(QStringLiteral(", "))));
 }
 
 void WindowProcessToFile::FailWrite()

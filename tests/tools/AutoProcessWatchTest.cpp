@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,6 +131,23 @@ INSTANTIATE_TEST_SUITE_P(
         SettleCase{"settle time -3", -3, {Step::Still, Step::Still}, {0, 1}, 2},
         SettleCase{"the file vanishes", 4, {Step::Still, Step::Still, Step::Vanish}, {0, 1, -1}, 0},
         SettleCase{"the file becomes a folder", 4, {Step::Still, Step::BecomeFolder}, {0, -1}, 0}));
+
+// A "%2" in the watched file's name is the name's own, not the place of the count after it.
+TEST(Watcher, PercentSignsInTheWatchedNameStayInTheStatus)
+{
+    for (const QString& name : {QStringLiteral("%1.wav"), QStringLiteral("a%2%3%4.wav"), QStringLiteral("%3%4.wav"),
+                                QStringLiteral("%9 100%.wav"), QStringLiteral("%%1.wav")}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir dir;
+        Watcher w;
+        ASSERT_TRUE(w.watch.StartWatching(FileReference(dir.path())));
+        Write(dir.filePath(name), QByteArray(1234, 'x'));
+        w.watch.LookForNewFile();
+        w.watch.CheckNewFileProgress();
+        EXPECT_TRUE(w.status.startsWith("Watching: " + name + " 0 sec, ")) << w.status.toStdString();
+        EXPECT_TRUE(w.status.endsWith(" " + QLocale().toString(qint64(1234)) + " bytes")) << w.status.toStdString();
+    }
+}
 
 // A dropped watch says so, and the next scan looks for new files again.
 TEST(Watcher, AVanishedFileIsDroppedAndScanningResumes)

@@ -256,6 +256,37 @@ TEST(CombineFftFiles, ARefusedStartLeavesEveryFileAsItWas)
     EXPECT_EQ(messages.texts, QStringList({notCreated + "the first FFT file is not open"}));
 }
 
+// A "%2" in a file name is the name's own, not the place of the next value in the refusal.
+TEST(CombineFftFiles, PercentSignsInNamesStayInTheRefusal)
+{
+    const QString notCreated = CombineFftFiles::kNotCreatedMessage + ": ";
+    Children wider = NamedChildren(kExampleNames, 2);
+    wider[1].second = TimestampHeader(100, 800);
+    for (const QString& name : {QStringLiteral("%1"), QStringLiteral("a%2%3%4"), QStringLiteral("%3%4"),
+                                QStringLiteral("%9 100%"), QStringLiteral("%%1")}) {
+        SCOPED_TRACE(name.toStdString());
+        ScratchDir dir;
+        const QString first = WriteFftFile(dir.Path(name + ".fft"), NamedChildren(kExampleNames, 1));
+        const QString more
+            = WriteFftFile(dir.Path(name + "-more.fft"), NamedChildren(kExampleNames + QStringList{"NOTES.DAT"}, 3));
+        const QString wide = WriteFftFile(dir.Path(name + "-wide.fft"), wider);
+        const struct {
+            QString second, message;
+        } cases[] = {
+            {more, name + ".fft holds 4 files and " + name + "-more.fft holds 5"},
+            {wide, "the display widths differ, 400 in " + name + ".fft and 800 in " + name + "-wide.fft; "
+                   "the frequency widths differ, 200 Hz in " + name + ".fft and 100 Hz in " + name + "-wide.fft"},
+        };
+        for (const auto& c : cases) {
+            CollectedMessages messages;
+            Merge m;
+            m.Choose(first, c.second, dir.Path("out.fft"));
+            EXPECT_FALSE(m.merge.CombineFiles());
+            EXPECT_EQ(messages.texts, QStringList({notCreated + c.message}));
+        }
+    }
+}
+
 TEST(CombineFftFiles, ChoosingAFileThatIsNoFftFileDropsTheEarlierVolume)
 {
     ScratchDir dir;
