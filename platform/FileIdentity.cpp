@@ -71,6 +71,13 @@ uint64_t LinkCount(const QString& path)
     return uint64_t(info.st_nlink);
 }
 
+bool IsSpecialFile(const QString& path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)
+           && !S_ISDIR(info.st_mode);
+}
+
 QString FileKey(const QString& path)
 {
     if (const std::optional<FileIdentity> id = IdentityAt(path))

@@ -27,6 +27,10 @@ std::optional<FileIdentity> IdentityOf(const QFileDevice& file);
 // How many names (hard links) the file at path has; 0 when nothing is there.
 uint64_t LinkCount(const QString& path);
 
+// Something is at path, symbolic links followed, that is neither a regular file nor a folder: a
+// device, a FIFO or a socket. Asked without opening it, which could wait on a FIFO for ever.
+bool IsSpecialFile(const QString& path);
+
 // One text per file whatever its spelling, for sets and comparisons: the identity of a file
 // that is there, else its PathKey.
 QString FileKey(const QString& path);

@@ -1,5 +1,6 @@
 #include "platform/WholeFileWriter.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/FileReference.h"
 
 #include <cerrno>
@@ -17,11 +18,19 @@ bool WholeFileWriter::Failed(const QString& reason)
     held_.clear();
     if (file_.isOpen())
         file_.cancelWriting();
+    claim_.Release();
     return false;
 }
 
 bool WholeFileWriter::Open()
 {
+    const QString path = file_.fileName();
+    if (IsSpecialFile(path))
+        return Failed(QStringLiteral("a file of that name is there and is not a regular file"));
+    // QSaveFile puts its new file in place of the file the name's links lead to.
+    claim_ = OutputClaim(SavedPath(path));
+    if (!claim_.Taken())
+        return Failed(QStringLiteral("it is being written by a processing run"));
     // Unbuffered: the writer holds bytes back itself, so that every write to the file, the
     // last one too, is one it checks.
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -69,6 +78,7 @@ bool WholeFileWriter::Commit()
         return Failed(reason);
     if (!file_.commit())
         return Failed(file_.errorString());
+    claim_.Release();
     return true;
 }
 

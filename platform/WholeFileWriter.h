@@ -1,7 +1,11 @@
 // A file written anew whole or not at all. The bytes go to a temporary file beside the target,
 // which takes the target's place only once every write, the last flush and the sync to disk
-// have succeeded; on any failure the old file stays byte for byte and Error() says why.
+// have succeeded; on any failure the old file stays byte for byte and Error() says why. From
+// Open to the commit it claims the file it replaces (OutputClaim), so no other writer of the
+// program replaces it meanwhile.
 #pragma once
+
+#include "platform/OutputClaim.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -21,6 +25,8 @@ public:
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
 
+    // Refused, never opened, where the name or its links lead to a device, a FIFO or a socket,
+    // and where another writer holds the file it replaces.
     bool Open();
     // False once any write has failed; later writes do nothing.
     bool Write(const QByteArray& bytes);
@@ -51,6 +57,7 @@ private:
     bool Drain();
     bool Failed(const QString& reason);
 
+    OutputClaim claim_; // let go after file_, which drops the temporary file
     QSaveFile file_;
     const qsizetype hold_;
     QByteArray held_; // written bytes not yet handed to the file
