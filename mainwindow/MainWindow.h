@@ -22,6 +22,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/FileReference.h"
 #include "platform/MemoryBlock.h"
+#include "platform/OutputClaim.h"
 #include "platform/SharedMemoryBlock.h"
 #include "processing/FrequencyClass.h"
 #include "processing/ReadDataThread.h"
@@ -321,6 +322,7 @@ private:
         std::shared_ptr<VirtualVolume> volume;
         FileReference outputFile;
         std::optional<FileIdentity> fileId; // the file made, to tell it from a replacement
+        OutputClaim outputClaim;
     };
     void WriteIqFiles(VirtualVolume& volume, const QStringList& recordings);
     void ShowRunProgressControls(bool running);

@@ -20,6 +20,7 @@
 #include "processing/RunPreflight.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIdentity.h"
+#include "platform/OutputClaim.h"
 #include "platform/UserMessage.h"
 
 #include <QComboBox>
@@ -113,8 +114,12 @@ QString MainWindow::RefusedOutputMessageOfOpenWindow(const FileReference& output
 QString MainWindow::RefusedOutput(const MainWindow* window, const FileReference& outputFile,
                                   const QStringList& recordings)
 {
-    // Only an existing file can be deleted by mistake.
     const QString output = outputFile.NativePath();
+    // A direct run or Combine writes beside its output, another process of the program may
+    // write it: a place being written is refused whether its file is there yet or not.
+    if (OutputClaim::Held(output))
+        return BeingWrittenMessage(output);
+    // Only an existing file can be deleted by mistake.
     if (!outputFile.Exists())
         return {};
     const auto same = [&](const QString& path) { return SameFile(path, output); };
@@ -125,7 +130,7 @@ QString MainWindow::RefusedOutput(const MainWindow* window, const FileReference&
     }
     const QStringList running = window ? window->RunningOutputs() : DirectRunOutput();
     if (std::any_of(running.cbegin(), running.cend(), same))
-        return outputFile.Name() + QStringLiteral(" is being written by a processing run, please select another filename");
+        return BeingWrittenMessage(output);
     if (window
         && ((window->fVirtualVolume && same(window->fVirtualVolume->Path()))
             || (window->fVirtualFile.IsValid() && same(window->fVirtualFile.NativePath()))))
@@ -152,6 +157,12 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     });
     if (const QString refused = RefusedOutputMessage(outputFile, recordings); !refused.isEmpty()) {
         ShowMessage(refused);
+        return false;
+    }
+    // Held until the run has ended, so no other writer deletes or replaces its file meanwhile.
+    OutputClaim outputClaim(outputFile.NativePath());
+    if (!outputClaim.Taken()) {
+        ShowMessage(BeingWrittenMessage(outputFile.NativePath()));
         return false;
     }
 
@@ -222,7 +233,7 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
 
     thread->Init(app.runFlags, RunSettings(app), fVirtualVolume);
     activeRun_ = std::make_unique<ActiveRun>(
-        ActiveRun{thread, fVirtualVolume, outputFile, IdentityAt(outputFile.NativePath())});
+        ActiveRun{thread, fVirtualVolume, outputFile, IdentityAt(outputFile.NativePath()), std::move(outputClaim)});
     app.runFlags.SetRunOutput(outputFile.NativePath());
     app.alreadyProcessedIQFiles = true;
     checkThreadTimer_->start();
@@ -326,6 +337,7 @@ void MainWindow::DoDoneProcessing()
     const QStringList notes =
         run->thread->waitsForQueuedRecordings ? QStringList() : TheApp().runFlags.TakeRunNotes();
     ReleaseRun();
+    run->outputClaim.Release();
     // Another program may have replaced or removed the file meanwhile: the run's lines are
     // then in no file on disk, and no message may say they are kept.
     const std::optional<FileIdentity> now = IdentityAt(run->outputFile.NativePath());

@@ -39,6 +39,7 @@ DirectCsvRun::Output DirectCsvRun::CreateOutput(const QString& path)
     // Nothing held back: each row reaches the file as it is written, so a failing write shows at once.
     output_ = std::make_unique<WholeFileWriter>(path, 0);
     if (!output_->Open()) {
+        NoteWriteFailure(output_->Error());
         output_.reset();
         return Output::CannotCreate;
     }

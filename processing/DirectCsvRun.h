@@ -43,7 +43,8 @@ public:
     DirectCsvRun& operator=(const DirectCsvRun&) = delete;
 
     // Begins the CSV file beside an earlier one of that name, which stays as it was until
-    // CommitOutput, and writes its header.
+    // CommitOutput, and writes its header. The name is claimed from here to the commit or drop;
+    // a file that cannot be begun (WriteError says why) is CannotCreate.
     enum class Output { Written, CannotCreate, CannotWrite };
     Output CreateOutput(const QString& path);
     // Syncs the new file and puts it in the earlier one's place; false, the earlier file kept,

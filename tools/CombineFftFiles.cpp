@@ -82,6 +82,13 @@ bool CombineFftFiles::CombineFiles()
         ShowMessage(refused);
         return false;
     }
+    // Claimed before anything on disk changes: no other writer, here or in another process, takes
+    // the name while the merge goes on.
+    OutputClaim claim = ClaimOutput();
+    if (!claim.Taken()) {
+        ShowMessage(BeingWrittenMessage(outputFile_.NativePath()));
+        return false;
+    }
     const QStringList names1 = volume1_->ChildNames();
     const QStringList names2 = volume2_->ChildNames();
     ReleaseEarlierOutput();
@@ -89,6 +96,13 @@ bool CombineFftFiles::CombineFiles()
     auto output = CreateOutput(&failure);
     if (!output) {
         ShowMessage(kNotCreatedMessage + QStringLiteral(": ") + failure);
+        return false;
+    }
+    output->claim = std::move(claim);
+    output->tempClaim = OutputClaim(output->temp);
+    if (!output->tempClaim.Taken()) {
+        Discard(output->temp, *output->volume);
+        ShowMessage(BeingWrittenMessage(output->temp));
         return false;
     }
     // Each copy is committed on its own, after its last chunk.
@@ -146,6 +160,9 @@ QString CombineFftFiles::RefusedOutput() const
     // Only an existing file can be lost.
     if (!QFileInfo::exists(output))
         return {};
+    if (IsSpecialFile(output))
+        return kNotCreatedMessage + QStringLiteral(": ") + outputFile_.Name()
+            + QStringLiteral(" is there and is not a regular file");
     QStringList inputs{volume1_->Path(), volume2_->Path()};
     for (const Queued& q : queue_)
         if (q.source)
@@ -162,12 +179,23 @@ QString CombineFftFiles::RefusedOutput() const
     return {};
 }
 
+OutputClaim CombineFftFiles::ClaimOutput()
+{
+    const QString output = outputFile_.NativePath();
+    for (Queued& q : queue_) {
+        if (q.output->claim.Covers(output))
+            return std::move(q.output->claim);
+    }
+    return OutputClaim(output);
+}
+
 void CombineFftFiles::ReleaseEarlierOutput()
 {
     const QString output = outputFile_.NativePath();
     std::vector<std::shared_ptr<NewFile>> earlier;
     for (auto q = queue_.begin(); q != queue_.end();) {
-        if (!SameFile(q->output->target.NativePath(), output)) {
+        // One whose claim this Start took over is on the output's place by another spelling.
+        if (!SameFile(q->output->target.NativePath(), output) && q->output->claim.Taken()) {
             ++q;
             continue;
         }
@@ -177,8 +205,10 @@ void CombineFftFiles::ReleaseEarlierOutput()
             earlier.push_back(q->output);
         q = queue_.erase(q);
     }
-    for (const auto& file : earlier)
+    for (const auto& file : earlier) {
         Discard(file->temp, *file->volume);
+        file->Release();
+    }
     if (!earlier.empty())
         Append(QStringLiteral("Copies still waiting for ") + outputFile_.Name()
             + QStringLiteral(" dropped, the file is made anew") + kLineEnd);
@@ -231,6 +261,7 @@ void CombineFftFiles::Abandon(const std::shared_ptr<NewFile>& file, const QStrin
         q = queue_.erase(q);
     }
     Discard(file->temp, *file->volume);
+    file->Release();
     Append(QStringLiteral("Not finished, ") + file->target.Name() + QStringLiteral(" was left as it was") + kLineEnd);
     ShowMessage(QStringLiteral("Could not write ") + file->target.Name() + QStringLiteral(": ") + reason);
 }
@@ -262,6 +293,7 @@ CombineFftFiles::Tick CombineFftFiles::Timer1_Action()
             Abandon(q.output, failure);
             return Tick::Failed;
         }
+        q.output->Release();
         Append(q.info);
         return Tick::Finished;
     }

@@ -12,6 +12,7 @@
 
 #include "fftfile/VirtualVolume.h"
 #include "platform/FileReference.h"
+#include "platform/OutputClaim.h"
 
 #include <QString>
 #include <QStringList>
@@ -83,9 +84,20 @@ public:
 private:
     // The new file of one Start, under its temporary name until its last copy is made.
     struct NewFile {
+        NewFile(FileReference target, QString temp, std::shared_ptr<VirtualVolume> volume)
+            : target(std::move(target)), temp(std::move(temp)), volume(std::move(volume))
+        {
+        }
         FileReference target;
         QString temp;
         std::shared_ptr<VirtualVolume> volume;
+        // Both names, held from the Start until the new file is in place or dropped.
+        OutputClaim claim, tempClaim;
+        void Release()
+        {
+            claim.Release();
+            tempClaim.Release();
+        }
     };
     struct Queued {
         std::optional<VirtualFile> source; // none in an end marker
@@ -100,6 +112,9 @@ private:
     QString RefusedInputs();
     // Why the output may not be written; "" when it may.
     QString RefusedOutput() const;
+    // The claim on the output: an earlier Start's on the same place is handed over, as that
+    // Start's new file is dropped for this one's.
+    OutputClaim ClaimOutput();
     // Removes the new files of earlier Starts on the output's path and drops their waiting entries.
     void ReleaseEarlierOutput();
     // An empty container beside the output; nullptr, with the reason, when it cannot be made.

@@ -224,7 +224,8 @@ void WindowProcessToFile::StartProcessing(const FileReference& outputFile, const
 
     run_ = std::make_unique<DirectCsvRun>(KarvelLibrary::Shared(), fftLength, freqs, RunFormat(app));
     switch (run_->CreateOutput(outputFile.NativePath())) {
-    case DirectCsvRun::Output::CannotCreate: return RefuseStart(QStringLiteral("Output file cannot be created"));
+    case DirectCsvRun::Output::CannotCreate:
+        return RefuseStart(QStringLiteral("Output file cannot be created: ") + run_->WriteError());
     case DirectCsvRun::Output::CannotWrite: return FailWrite();
     case DirectCsvRun::Output::Written: break;
     }
