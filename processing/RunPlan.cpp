@@ -3,6 +3,7 @@
 #include "platform/Numbers.h"
 #include "processing/ClockCorrection.h"
 #include "processing/LineCount.h"
+#include "processing/RunBuffer.h"
 #include "recording/RecordingFileClass.h"
 
 #include <algorithm>
@@ -19,11 +20,18 @@ struct Planned {
 
 } // namespace
 
+uint64_t UsableDataLength(const RecordingFileClass& recording)
+{
+    if (!recording.ReadStream || !recording.ReadStream->IsOpen())
+        return 0;
+    return std::min(recording.data_len, RunBuffer::Remaining(*recording.ReadStream));
+}
+
 RecordingLines LinesOfRecording(const RecordingFileClass& recording, const ProcessingSettings& settings,
                                 uint64_t fftSize, int64_t speedup, int64_t divide)
 {
-    const uint64_t lines = RecordingLineCount(recording.data_len, recording.bits_per_sample, recording.numIqChannels,
-                                              fftSize, speedup, divide);
+    const uint64_t lines = RecordingLineCount(UsableDataLength(recording), recording.bits_per_sample,
+                                              recording.numIqChannels, fftSize, speedup, divide);
     const double rate = CorrectedSampleRate(recording.samples_per_sec, settings.ppm, settings.autoCalculatedSampleRate);
     const double delta =
         double(fftSize) / rate / double(std::max<int64_t>(speedup, 1)) * double(std::max<int64_t>(divide, 1));

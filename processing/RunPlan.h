@@ -12,11 +12,17 @@ class RecordingFileClass;
 
 struct RunPlan {
     QStringList filesToOpen; // earliest header start first; equal starts keep the list's order
-    uint64_t lines = 0;      // header lines of every recording, and gap lines between them
+    uint64_t lines = 0;      // lines of every recording's usable data, and gap lines between them
 };
 
-// What one opened recording brings to a run: its header start, its header lines and their
-// interval in seconds (not above 0, or not finite, when its rate or sample width is unusable).
+// The bytes of sample data a run plans an opened recording from: its header's data length, or
+// the bytes after its data start when the file holds fewer (a recorder that stopped without
+// mending its header leaves 0xFFFFFFFF there, or any length past the end).
+uint64_t UsableDataLength(const RecordingFileClass& recording);
+
+// What one opened recording brings to a run: its header start, the lines of its usable data
+// and their interval in seconds (not above 0, or not finite, when its rate or sample width is
+// unusable).
 struct RecordingLines {
     uint64_t start = 0;
     uint64_t lines = 0;

@@ -24,7 +24,7 @@ QString WriteRecording(const FixtureDir& dir, const QString& name, const Recordi
     h.Id(38, "auxi").U32(42, 72);
     PutTime(h, 46, spec.startUnix);
     PutTime(h, 62, spec.startUnix + spec.seconds);
-    h.U32(78, spec.centreHz).U32(90, spec.bandwidthHz).Id(118, "data").U32(122, uint32_t(dataBytes));
+    h.U32(78, spec.centreHz).U32(90, spec.bandwidthHz).Id(118, "data").U32(122, spec.dataLength.value_or(uint32_t(dataBytes)));
     return dir.Write(name, h.bytes, qint64(158 + dataBytes));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 struct RecordingSpec {
     int64_t startUnix = 1700000000;
@@ -15,6 +16,7 @@ struct RecordingSpec {
     uint32_t bandwidthHz = 20000;
     uint32_t rate = 48000;
     uint64_t pairs = 5 * 4096;    // 16-bit I/Q pairs of sample data (zeros)
+    std::optional<uint32_t> dataLength = std::nullopt; // the header's data length, when not that of the pairs
 };
 
 // An RF Space recording (the layout with an "auxi" chunk) of 16-bit pairs.

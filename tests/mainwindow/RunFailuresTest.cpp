@@ -178,6 +178,31 @@ TEST_F(RunFailures, ALaterRecordingThatNoLongerFitsIsLeftOutAndTheEndSaysWhy)
     EXPECT_EQ(times->Count(), 5u);
 }
 
+// A recorder that stopped without mending its header leaves a data length of 0xFFFFFFFF, or any
+// length past the file's end: the run is planned from the bytes the file holds, so a small
+// recording fits on a 20 MB disk, the progress counts its lines, and no 16K-lines warning
+// follows.
+TEST_F(RunFailures, AHeaderWhoseDataLengthRunsPastTheFileIsPlannedFromItsBytes)
+{
+    const FreeSpaceScope twentyMb(uint64_t(20 * 1024 * 1024));
+    for (const uint32_t length : {0xFFFFFFFFu, 50000000u}) {
+        SCOPED_TRACE(length);
+        const QString rec = WriteRecording(dir, QString("r%1.wav").arg(length), {.dataLength = length});
+        const QString out = dir.Path(QString("out%1.fft").arg(length));
+        CollectedMessages messages;
+        ASSERT_TRUE(window->StartProcessing(FileReference(out), {rec}, 200, 200, 4096, true, true, false, {}, false, 1,
+                                            1, 1))
+            << messages.texts.join('\n').toStdString();
+        EXPECT_EQ(window->theReadDataThread->totalNumberOfLines, 5u);
+        ASSERT_TRUE(WaitForRunEnd(window));
+        EXPECT_EQ(messages.texts, QStringList());
+        EXPECT_EQ(window->nLines, 5);
+        const auto times = TimestampFile::Read(*VirtualVolume::Open(out));
+        ASSERT_TRUE(times);
+        EXPECT_EQ(times->Count(), 5u);
+    }
+}
+
 // Deleting a file that another name (a hard link) keeps frees nothing, nor does deleting a
 // symbolic link, whose file stays: the file's size counts as room for the run only when the
 // name is its only one.
