@@ -75,14 +75,20 @@ RunPlan PlanRun(const QStringList& recordings, const ProcessingSettings& setting
     return plan;
 }
 
-uint64_t EstimatedOutputBytes(uint64_t lines, uint64_t channels, int64_t displayWidth)
+uint64_t EstimatedLinesBytes(uint64_t lines, uint64_t channels, int64_t displayWidth)
 {
     // A line is its 4-byte time and two bytes a value in every channel. The container keeps
     // them in 64 KiB chunks, each taking four 16 KiB overflow pages and a 2 KiB cell: 1/32
-    // more, and a little for the tree's inner pages. Every child ends in a partial chunk, and
-    // the schema and the list of recordings take about a megabyte at most.
+    // more, and a little for the tree's inner pages.
     const double width = double(std::max<int64_t>(displayWidth, 0));
     const double payload = double(lines) * (4.0 + double(channels) * width * 2.0);
-    const double chunk = 64.0 * 1024.0;
-    return ToUInt64(payload * (1.0 + 1.0 / 32 + 1.0 / 512) + double(channels + 1) * chunk + 1024.0 * 1024.0);
+    return ToUInt64(payload * (1.0 + 1.0 / 32 + 1.0 / 512));
+}
+
+uint64_t EstimatedOutputBytes(uint64_t lines, uint64_t channels, int64_t displayWidth)
+{
+    // Every child ends in a partial chunk, and the schema and the list of recordings take about
+    // a megabyte at most.
+    const double fixed = double(channels + 1) * 64.0 * 1024.0 + 1024.0 * 1024.0;
+    return ToUInt64(double(EstimatedLinesBytes(lines, channels, displayWidth)) + fixed);
 }

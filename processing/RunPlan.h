@@ -40,5 +40,8 @@ RunPlan PlanRun(const QStringList& recordings, const ProcessingSettings& setting
                 int64_t divide);
 
 // Bytes an FFT file of this many lines is expected to take on disk: the line times, every
-// channel's values and the container's own share.
+// channel's values and the container's own share; EstimatedLinesBytes without the file's fixed
+// part (every child's partial chunk, the schema and the list of recordings), which a file holds
+// once, however many recordings add lines to it.
 uint64_t EstimatedOutputBytes(uint64_t lines, uint64_t channels, int64_t displayWidth);
+uint64_t EstimatedLinesBytes(uint64_t lines, uint64_t channels, int64_t displayWidth);

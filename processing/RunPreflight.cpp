@@ -125,7 +125,8 @@ QString RecordingTooLarge(const QString& outputPath, const QString& path, uint64
                           uint64_t channels, int64_t displayWidth)
 {
     const std::optional<uint64_t> free = FreeSpace(outputPath);
-    const uint64_t needed = EstimatedOutputBytes(SaturatingAdd(gapLines, lines), channels, displayWidth);
+    // The file's fixed part was counted once, when the run started.
+    const uint64_t needed = EstimatedLinesBytes(SaturatingAdd(gapLines, lines), channels, displayWidth);
     if (!free || needed <= *free)
         return {};
     // The sizes come first: the watcher's log shows one line of it.

@@ -35,8 +35,8 @@ QString OutputProblem(const QString& outputPath);
 QString OutputTooLarge(const QString& outputPath, uint64_t estimatedBytes);
 
 // Why a run writing outputPath leaves out the recording at path: the gap lines before it and
-// its own lines, estimated as an FFT file of that many lines in the run's channels, need more
-// than the free space of the output's disk. Both sizes are in the message. Empty when they
+// its own lines, estimated as what that many lines in the run's channels add to an FFT file
+// (whose fixed part the start counted), need more than the free space of the output's disk. Both sizes are in the message. Empty when they
 // fit, or when the free space cannot be told.
 QString RecordingTooLarge(const QString& outputPath, const QString& path, uint64_t gapLines, uint64_t lines,
                           uint64_t channels, int64_t displayWidth);

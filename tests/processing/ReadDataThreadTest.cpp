@@ -850,7 +850,11 @@ TEST(Processing, ARecordingWhoseLinesWouldNotFitIsLeftOutAndKept)
         bool taken;
     };
     const uint64_t fourMb = 4 * 1024 * 1024;
+    // 1171 lines of 404 bytes, about 480 KB: the file's fixed part of over a megabyte, counted
+    // once at the start, is not counted again.
+    const uint64_t sixHundredKb = 600 * 1024;
     for (const Case c : {Case{"its gap lines fit", fourMb, 100, true},
+                         Case{"its gap lines fit beside the file's fixed part", sixHundredKb, 100, true},
                          Case{"its gap lines would not fit", fourMb, 1000, false},
                          Case{"the free space cannot be told", std::nullopt, 1000, true}}) {
         SCOPED_TRACE(c.what);
