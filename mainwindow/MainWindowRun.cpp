@@ -190,6 +190,11 @@ bool MainWindow::StartProcessing(const FileReference& outputFile, const QStringL
     }
     const std::vector<double>& channels = inBand.channels;
     const RunPlan plan = PlanRun(recordings, RunSettings(app), uint64_t(fftSize), speedup, divide);
+    // Nor is one that could write no line; the watcher's recordings still to come bring its lines.
+    if (QString why = RunPreflight::NoLine(plan, uint64_t(fftSize), speedup, divide, forWatcher); !why.isEmpty()) {
+        ShowMessage(why);
+        return false;
+    }
     // A run that cannot fit would fill the disk: refused before the old file is deleted.
     if (QString why = RunPreflight::OutputTooLarge(
             outputFile.NativePath(), EstimatedOutputBytes(plan.lines, channels.size(), displayWidth));

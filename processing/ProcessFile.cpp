@@ -151,16 +151,12 @@ QString ReadDataThread::KeepReason(const RecordingFileClass& rec, bool completed
 
 bool ReadDataThread::PrepareRecording(RecordingFileClass& rec, uint64_t lines)
 {
-    const double factor = PpmFactor(settings_.ppm);
-    rec.CenterFreq = rec.CenterFreq / factor;
+    if (!RefusalOfRecording(rec, settings_).isEmpty())
+        return false;
+    rec.CenterFreq = rec.CenterFreq / PpmFactor(settings_.ppm);
     rec.samples_per_sec = CorrectedSampleRate(rec.samples_per_sec, settings_.ppm, settings_.autoCalculatedSampleRate);
 
     const uint32_t bytesPerPair = BytesPerPair(rec.bits_per_sample);
-    const bool usable = bytesPerPair != 0 && std::isfinite(factor) && factor > 0
-        && std::isfinite(rec.samples_per_sec) && rec.samples_per_sec >= 1 && rec.ReadStream
-        && rec.ReadStream->IsOpen();
-    if (!usable)
-        return false;
 
     numberOfLines.store(lines);
     const SampleLayout layout{bytesPerPair, rec.numIqChannels == 2 ? 2u : 1u};

@@ -5,9 +5,24 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+int64_t UsableSpeedup(uint64_t fftSize, int64_t speedup)
+{
+    return std::clamp<int64_t>(speedup, 1, int64_t(std::min<uint64_t>(fftSize, INT64_MAX)));
+}
+
+// A run is the block's bytes divided by the speed-up, rounded down to whole pairs.
+uint64_t RunFramesOf(uint64_t fftSize, int64_t speedup, uint64_t bytesPerPair)
+{
+    return fftSize * bytesPerPair / uint64_t(speedup) / bytesPerPair;
+}
+
+} // namespace
+
 RunBuffer::RunBuffer(uint64_t fftSize, int64_t speedup, int64_t divide, int64_t iqChannel)
     : fftSize_(std::max<uint64_t>(fftSize, 1)),
-      speedup_(std::clamp<int64_t>(speedup, 1, int64_t(std::min<uint64_t>(fftSize_, INT64_MAX)))),
+      speedup_(UsableSpeedup(fftSize_, speedup)),
       divide_(std::max<int64_t>(divide, 1)),
       iqChannel_(iqChannel == 1 ? 1 : 0),
       keptSkips_(std::min(divide_ - 1, speedup_ - 1))
@@ -22,9 +37,7 @@ void RunBuffer::BeginRecording(uint32_t bytesPerPair, uint32_t pairsPerFrame)
     bytesPerPair_ = std::max<uint32_t>(bytesPerPair, 1);
     pairsPerFrame_ = pairsPerFrame;
     frameBytes_ = uint64_t(bytesPerPair_) * pairsPerFrame_;
-    // A run is the block's bytes divided by the speed-up, rounded down to whole pairs.
-    const uint64_t blockBytes = fftSize_ * bytesPerPair_;
-    runFrames_ = blockBytes / uint64_t(speedup_) / bytesPerPair_;
+    runFrames_ = RunFramesOf(fftSize_, speedup_, bytesPerPair_);
     const uint64_t needed = runFrames_ * frameBytes_;
     if (buffer_.size() < needed)
         buffer_.resize(needed);
@@ -38,6 +51,33 @@ bool RunBuffer::Exhausted(const BinaryStream& in)
 uint64_t RunBuffer::Remaining(const BinaryStream& in)
 {
     return in.Length() - std::min(in.Position(), in.Length());
+}
+
+uint64_t RunBuffer::PairsPerLine(uint64_t fftSize, int64_t speedup, int64_t divide)
+{
+    fftSize = std::max<uint64_t>(fftSize, 1);
+    const uint64_t run = RunFramesOf(fftSize, UsableSpeedup(fftSize, speedup), 1);
+    const auto runs = uint64_t(std::max<int64_t>(divide, 1));
+    return run > UINT64_MAX / runs ? UINT64_MAX : run * runs;
+}
+
+RunBuffer::FirstPass RunBuffer::PlanFirstPass(uint64_t fftSize, int64_t speedup, int64_t divide, SampleLayout layout,
+                                              uint64_t keptBytes, uint64_t bytes)
+{
+    if (bytes == 0)
+        return {}; // the loop meets the end at once and lets a kept run go
+    fftSize = std::max<uint64_t>(fftSize, 1);
+    const uint64_t bytesPerPair = std::max<uint32_t>(layout.bytesPerPair, 1);
+    const uint64_t frameBytes = bytesPerPair * (layout.pairsPerFrame == 2 ? 2 : 1);
+    const uint64_t runBytes = RunFramesOf(fftSize, UsableSpeedup(fftSize, speedup), bytesPerPair) * frameBytes;
+    // The divisor's skipped runs, then the run, each of what the kept run leaves to complete.
+    const uint64_t x = runBytes - std::min(keptBytes, runBytes);
+    const uint64_t skips = uint64_t(std::max<int64_t>(divide, 1) - 1);
+    const uint64_t skipped = x > 0 && skips > bytes / x ? bytes : skips * x;
+    const uint64_t remaining = bytes - skipped;
+    if (x <= remaining)
+        return {true, 0};
+    return {false, remaining / frameBytes * frameBytes};
 }
 
 uint64_t RunBuffer::NextPass(BinaryStream& in, const HistorySink& toHistory)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/BinaryStream.h"
+#include "processing/CarryRule.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,17 @@ public:
     static bool Exhausted(const BinaryStream& in);
     // Bytes from the stream's position to its end.
     static uint64_t Remaining(const BinaryStream& in);
+    // The I/Q pairs a line takes when no short run is carried into it: `divide` runs.
+    static uint64_t PairsPerLine(uint64_t fftSize, int64_t speedup, int64_t divide);
+    // What a recording's first pass makes, worked out without reading, as NextPass reads:
+    // from `bytes` of sample data after keptBytes of a short run carried into it (0: none),
+    // either a line, or, when the data ends first, the bytes it keeps for the next recording.
+    struct FirstPass {
+        bool line = false;
+        uint64_t keptBytes = 0;
+    };
+    static FirstPass PlanFirstPass(uint64_t fftSize, int64_t speedup, int64_t divide, SampleLayout layout,
+                                   uint64_t keptBytes, uint64_t bytes);
     void DropCarry() { keptFrames_ = 0; }
     uint64_t KeptBytes() const { return keptFrames_ * frameBytes_; }
     uint64_t RunFrames() const { return runFrames_; }

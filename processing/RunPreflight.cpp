@@ -170,6 +170,26 @@ RunChannels ChannelsInBand(const QStringList& recordings, const RecordingSetting
     return run;
 }
 
+QString NoLine(const RunPlan& plan, uint64_t fftSize, int64_t speedup, int64_t divide, bool moreToCome)
+{
+    if (plan.makesALine || plan.filesToOpen.isEmpty())
+        return {};
+    if (plan.refused.size() == plan.filesToOpen.size())
+        return QStringLiteral("Nothing was processed. The run can take none of these I/Q files:\n")
+               + plan.refused.join(u'\n');
+    if (moreToCome)
+        return {};
+    QString why = QStringLiteral("Nothing was processed: the I/Q files hold too few samples for one waterfall line. "
+                                 "A line takes %1 I/Q pairs (FFT length %2, speed-up %3, divisor %4), from one file, "
+                                 "or from the end of one and the start of the next where it follows on without a "
+                                 "pause; the most these files give is %5.")
+                      .arg(QString::number(plan.linePairs), QString::number(fftSize), QString::number(speedup),
+                           QString::number(divide), QString::number(plan.mostPairs));
+    if (!plan.refused.isEmpty())
+        why += QStringLiteral("\nThe run would leave out:\n") + plan.refused.join(u'\n');
+    return why;
+}
+
 QString UnableToCreate(const QString& outputPath, const QString& why)
 {
     return QStringLiteral("Unable to create FFT file ") + QFileInfo(outputPath).fileName() + ": " + why;

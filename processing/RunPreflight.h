@@ -1,6 +1,6 @@
 // What a processing run checks before it deletes, creates or closes anything: its recordings
-// can be read, and its output can be written where it is asked for; and, as it takes on each
-// recording, that the recording's lines fit on the output's disk. Each gives the message to
+// can be read and make a line, and its output can be written where it is asked for; and, as it
+// takes on each recording, that the recording's lines fit on the output's disk. Each gives the message to
 // show, or an empty text when the run may go on.
 #pragma once
 
@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+struct RunPlan;
 
 namespace RunPreflight {
 
@@ -57,6 +59,13 @@ struct RunChannels {
 };
 RunChannels ChannelsInBand(const QStringList& recordings, const RecordingSettings& settings,
                           const std::vector<double>& chosen);
+
+// Why a run of this plan is refused as one that writes no waterfall line: it would leave out
+// every recording (each named with why), or its recordings hold too few samples for a line's
+// pairs (with how many a line takes and the most they give). A run with moreToCome (the
+// directory watcher's, which goes on with the recordings still to arrive) is refused only for
+// the first. Empty when the run makes a line.
+QString NoLine(const RunPlan& plan, uint64_t fftSize, int64_t speedup, int64_t divide, bool moreToCome);
 
 // "Unable to create FFT file NAME: WHY".
 QString UnableToCreate(const QString& outputPath, const QString& why);

@@ -20,7 +20,7 @@ HeaderBytes& PutTime(HeaderBytes& h, int offset, int64_t unix)
 QString WriteRecording(const FixtureDir& dir, const QString& name, const RecordingSpec& spec)
 {
     const uint64_t dataBytes = spec.pairs * 4;
-    HeaderBytes h = RiffHeader(18, spec.rate, spec.rate * 4, 16, 0, 3000);
+    HeaderBytes h = RiffHeader(18, spec.rate, spec.rate * 4, spec.bits, 0, 3000);
     h.Id(38, "auxi").U32(42, 72);
     PutTime(h, 46, spec.startUnix);
     PutTime(h, 62, spec.startUnix + spec.seconds);

@@ -16,6 +16,7 @@ struct RecordingSpec {
     uint32_t bandwidthHz = 20000;
     uint32_t rate = 48000;
     uint64_t pairs = 5 * 4096;    // 16-bit I/Q pairs of sample data (zeros)
+    uint16_t bits = 16;           // the sample width the header gives
     std::optional<uint32_t> dataLength = std::nullopt; // the header's data length, when not that of the pairs
 };
 

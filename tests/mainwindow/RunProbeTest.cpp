@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,6 +70,78 @@ TEST(RunProbe, DeleteAfterKeepsARecordingItDidNotReadToItsEnd)
                                     "than its header gives, and those were not read"),
                   !whole)
             << r.errors.toStdString();
+    }
+}
+
+// A run that could write no waterfall line is refused before anything is deleted or created,
+// with one message that says why: the run would leave out every recording (no sample rate, a
+// sample width no reader handles), or the recordings hold fewer pairs than a line takes (a
+// block, fewer with a speed-up, more with a divisor, so a block and a half is not enough at
+// divisor 2). Two short recordings, one following on the other, make a line together, and a
+// speed-up makes lines of a short one: those runs go ahead.
+TEST(RunProbe, ARunThatCanWriteNoLineIsRefusedAndTheOldOutputStays)
+{
+    const RecordingSpec fourSeconds{.seconds = 4, .rate = 96000, .pairs = 384000};
+    const auto tooShort = [](int linePairs, int fft, int divisor, int most) {
+        return QString("Nothing was processed: the I/Q files hold too few samples for one waterfall line. A line takes "
+                       "%1 I/Q pairs (FFT length %2, speed-up 1, divisor %3), from one file, or from the end of one "
+                       "and the start of the next where it follows on without a pause; the most these files give is "
+                       "%4.")
+            .arg(QString::number(linePairs), QString::number(fft), QString::number(divisor), QString::number(most));
+    };
+    const QString noneText = "Nothing was processed. The run can take none of these I/Q files:\n";
+    const auto width = [](int bits) {
+        return QString(" has samples of %1 bits, and only 16, 24 and 32-bit samples are read").arg(bits);
+    };
+    struct Case {
+        const char* what;
+        std::vector<RecordingSpec> recordings; // written as r0.wav, r1.wav, ...
+        QStringList options;
+        QString message;   // "%r0", "%r1": the recordings' paths; empty: the run goes ahead
+        double lines = 0;  // written by a run that goes ahead
+    };
+    const Case cases[] = {
+        {"sample rate 0", {{.rate = 0}}, {"--fft", "4096"}, noneText + "%r0 has a sample rate of 0"},
+        {"0-bit samples", {{.bits = 0}}, {"--fft", "4096"}, noneText + "%r0" + width(0)},
+        {"8-bit samples", {{.bits = 8}}, {"--fft", "4096"}, noneText + "%r0" + width(8)},
+        {"64-bit samples", {{.bits = 64}, {.bits = 8}}, {"--fft", "4096"},
+         noneText + "%r0" + width(64) + "\n%r1" + width(8)},
+        {"4 s at 512K", {fourSeconds}, {"--fft", "524288"}, tooShort(524288, 524288, 1, 384000)},
+        {"10,000 pairs at 64K", {{.pairs = 10000}}, {"--fft", "65536"}, tooShort(65536, 65536, 1, 10000)},
+        {"a block and a half at divisor 2", {{.pairs = 98304}}, {"--fft", "65536", "--divisor", "2"},
+         tooShort(131072, 65536, 2, 98304)},
+        {"a short one beside one the run leaves out", {{.pairs = 10000}, {.rate = 0}}, {"--fft", "65536"},
+         tooShort(65536, 65536, 1, 10000) + "\nThe run would leave out:\n%r1 has a sample rate of 0"},
+        {"two short ones that follow on", {{.seconds = 3, .rate = 96000, .pairs = 300000},
+                                           {.startUnix = 1700000003, .seconds = 3, .rate = 96000, .pairs = 300000}},
+         {"--fft", "524288"}, "", 1},
+        {"4 s at 512K with speed-up 4", {fourSeconds}, {"--fft", "524288", "--speedup", "4"}, "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureDir dir;
+        QStringList recordings;
+        QString message = c.message;
+        for (size_t i = 0; i < c.recordings.size(); ++i) {
+            const QString name = QStringLiteral("r%1.wav").arg(i);
+            recordings << WriteRecording(dir, name, c.recordings[i]);
+            message.replace(QStringLiteral("%r%1").arg(i), QDir::toNativeSeparators(recordings.last()));
+        }
+        const QString out = dir.Write("old.fft", "an earlier output");
+        const ProbeResult r = RunProbe(c.options + QStringList{"--display-width", "300", "--freq-width", "500", "-o",
+                                                               out} + recordings);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+            EXPECT_EQ(r.json["lines"].toDouble(), c.lines);
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.errors.count("Nothing was processed"), 1) << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains(message + "\n")) << r.errors.toStdString();
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "an earlier output");
+        EXPECT_EQ(QDir(QFileInfo(out).path()).entryList(QDir::Files).size(), recordings.size() + 1);
     }
 }
 

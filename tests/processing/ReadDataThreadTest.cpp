@@ -5,6 +5,7 @@
 
 #include "platform/Exceptions.h"
 #include "processing/CarryRule.h"
+#include "processing/RunPlan.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FreeSpaceScope.h"
 #include "tests/support/WriterElsewhere.h"
@@ -249,6 +250,88 @@ TEST(Processing, ACarryCompletesABlockOnlyAcrossOneStream)
         EXPECT_EQ(CarryCompletesBlock(pair16, end, c.next, c.nextStart, c.block), c.carries)
             << "start " << c.nextStart - end << " block " << c.block << " layout " << c.next.bytesPerPair << "x"
             << c.next.pairsPerFrame;
+    }
+}
+
+// Whether a run makes a waterfall line of samples, as its plan tells before anything is
+// created, is what the line loop does: a line takes `divisor` runs of fftSize / speed-up pairs,
+// fewer by a short run carried in from a recording it continues; a short recording after
+// another short one keeps only its own pairs, and gap lines alone are no line. A header whose
+// data length runs past the file is planned from the file's bytes, so its short run carries
+// on as any other's.
+TEST(Processing, ThePlanTellsWhetherTheRunMakesALine)
+{
+    struct Part {
+        uint64_t pairs = 0;
+        int64_t start = 0; // seconds after kStart
+        uint32_t rate = 48000;
+        bool twoPairs = false;
+        bool lengthPastEnd = false;
+    };
+    struct Case {
+        const char* what;
+        int64_t speedup;
+        int64_t divide;
+        std::vector<Part> parts;
+        bool line;
+    };
+    const Case cases[] = {
+        {"a block less a pair", 1, 1, {{4095}}, false},
+        {"a block", 1, 1, {{4096}}, true},
+        {"a run less a pair at speed-up 3", 3, 1, {{1364}}, false},
+        {"a run at speed-up 3", 3, 1, {{1365}}, true},
+        {"two blocks less a pair at divisor 2", 1, 2, {{8191}}, false},
+        {"two blocks at divisor 2", 1, 2, {{8192}}, true},
+        {"two runs less a pair at speed-up 4, divisor 2", 4, 2, {{2047}}, false},
+        {"two runs at speed-up 4, divisor 2", 4, 2, {{2048}}, true},
+        {"two pairs a frame, a block less a frame", 1, 1, {{.pairs = 4095, .twoPairs = true}}, false},
+        {"two pairs a frame, a block", 1, 1, {{.pairs = 4096, .twoPairs = true}}, true},
+        {"a short run completed by the next", 1, 1, {{3000}, {1096}}, true},
+        {"a short run a pair short of it", 1, 1, {{3000}, {1095}}, false},
+        {"across a recording the run leaves out", 1, 1, {{3000}, {.pairs = 4096, .rate = 0}, {1096}}, true},
+        {"after a pause: gap lines only", 1, 1, {{3000}, {.pairs = 4000, .start = 10}}, false},
+        {"three short ones", 1, 1, {{2000}, {2000}, {2000}}, false},
+        {"carried at divisor 2", 1, 2, {{7096}, {2192}}, true},
+        {"carried at divisor 2, a pair short", 1, 2, {{7096}, {2191}}, false},
+        {"carried at speed-up 2, divisor 4", 2, 4, {{7144}, {4192}}, true},
+        {"carried at speed-up 2, divisor 4, a pair short", 2, 4, {{7144}, {4191}}, false},
+        {"carried from a header whose length runs past the file", 1, 1,
+         {{.pairs = 3000, .lengthPastEnd = true}, {1096}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture fx;
+        RunSpec spec;
+        spec.speedup = c.speedup;
+        spec.divide = c.divide;
+        for (const Part& p : c.parts) {
+            const QString name = QStringLiteral("r%1.wav").arg(spec.recordings.size());
+            if (p.twoPairs) {
+                spec.recordings << fx.WriteLinrad(name, p.rate, 1e6, kStart + p.start, p.pairs, {}, {});
+                continue;
+            }
+            WavSpec wav;
+            wav.rate = p.rate;
+            wav.startUnix = kStart + p.start;
+            wav.pairs = p.pairs;
+            spec.recordings << fx.WriteWav(name, wav);
+            if (p.lengthPastEnd) {
+                QFile f(spec.recordings.last());
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                f.seek(40);
+                f.write(QByteArray(4, '\xff'));
+            }
+        }
+        EXPECT_EQ(PlanRun(spec.recordings, spec.settings, kFft, c.speedup, c.divide).makesALine, c.line);
+
+        RunFlags flags;
+        const RunResult r = RunProcessing(fx, spec, flags);
+        ASSERT_TRUE(r.done);
+        EXPECT_FALSE(r.error);
+        int64_t dataLines = 0;
+        for (int64_t k = 0; k * kWidth < r.Lines(0); ++k)
+            dataLines += AllGapValues(r.Line(0, k, kWidth), kWidth) ? 0 : 1;
+        EXPECT_EQ(dataLines > 0, c.line);
     }
 }
 

@@ -85,8 +85,9 @@ protected:
 
 TEST_F(SetupRun, ProcessHandsTheRequestToTheMainWindow)
 {
-    // Tuned to a WX channel: a run with no channel in its band is refused.
-    const QString recording = WriteLinrad(dir, "rec.raw", {.centreMHz = 162.475});
+    // Tuned to a WX channel: a run with no channel in its band is refused. Long enough for a
+    // line of four 64K blocks: a run that can make none is refused.
+    const QString recording = WriteLinrad(dir, "rec.raw", {.centreMHz = 162.475, .seconds = 150});
     Add({recording});
     dialog->outputFile = FileReference(dir.Path("out.fft"));
     dialog->fftPopupMenu()->setCurrentText("64K");

@@ -12,6 +12,7 @@
 #include "tests/support/WriterElsewhere.h"
 #include "tools/AutoProcessWindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -266,6 +267,45 @@ TEST_F(WatcherWindow, StrayFilesAreSkippedAndTheWatchGoesOn)
     const auto times = TimestampFile::Read(*VirtualVolume::Open(folder.Path("out.fft")));
     ASSERT_TRUE(times);
     EXPECT_EQ(times->Count(), lines);
+}
+
+// The watcher's first recording starts its run, which then takes the recordings still to
+// come. One the run would leave out (no sample rate) starts nothing: the old output stays, the
+// message says why and the next new file tries again. One too short for a line starts the
+// run: its pairs complete the first line of the recording after it.
+TEST_F(WatcherWindow, OnlyAFirstRecordingTheRunWouldLeaveOutIsRefused)
+{
+    FixtureDir folder;
+    FixtureDir elsewhere;
+    const QString output = elsewhere.Write("watched.fft", "an earlier output");
+    CollectedMessages messages;
+    AutoProcessWindow* window = OpenWatcher(main_, folder.Path(""), output);
+    ASSERT_TRUE(window);
+    const QString noRate = WriteRecording(folder, "a-no-rate.wav", {.startUnix = kStart, .rate = 0});
+    const QString refused = "Processing did not start; the next new file will try again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogRows(window).contains(refused); }, 20000))
+        << LogRows(window).join("\n").toStdString();
+    EXPECT_EQ(messages.texts, QStringList("Nothing was processed. The run can take none of these I/Q files:\n"
+                                          + QDir::toNativeSeparators(noRate) + " has a sample rate of 0"));
+    QFile old(output);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "an earlier output");
+
+    WriteRecording(folder, "b-short.wav", {.startUnix = kStart, .pairs = 1000});
+    WriteRecording(folder, "c-whole.wav", {.startUnix = kStart});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogRows(window).contains("Processing file c-whole.wav"); }, 20000))
+        << LogRows(window).join("\n").toStdString();
+    EXPECT_EQ(LogRows(window).filter("Processing").join("|"),
+              "Processing first file a-no-rate.wav|" + refused + "|Processing first file b-short.wav|Processing file "
+                                                                 "c-whole.wav");
+    // 1000 + 5 x 4096 pairs: five lines.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main_->theReadDataThread->currentTotalLine.load() >= 5; }, 20000));
+    window->close();
+    ASSERT_TRUE(WaitForRunEnd(main_, 20000));
+    EXPECT_EQ(messages.texts.size(), 1);
+    const auto times = TimestampFile::Read(*VirtualVolume::Open(output));
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->Count(), 5u);
 }
 
 // End to end: a folder holding one recording already; a complete recording, one that keeps
