@@ -14,6 +14,13 @@ bool IsDataFile(const QString& name) { return name.endsWith(QStringLiteral(".DAT
 
 bool IsTimestamp(const VirtualFile& child) { return child.Name().compare(TimestampFile::Name, Qt::CaseInsensitive) == 0; }
 
+// "NAME is missing part of its data" when the child's bytes are not all there; empty when
+// they are, with its length in *length.
+QString MissingData(const VirtualFile& child, int64_t* length = nullptr)
+{
+    return child.IsWhole(length) ? QString() : child.Name() + QStringLiteral(" is missing part of its data");
+}
+
 // The damage of a "TIMESTAMP.DAT", in words; empty, and its contents in out, when its
 // widths are ones a run writes.
 QString TimestampDamage(const std::optional<VirtualFile>& timestamp, std::optional<TimestampData>& out)
@@ -54,8 +61,8 @@ QString Check(VirtualVolume& volume, CheckedFftFile& out)
     bool partLine = false, agrees = false;
     for (const QString& name : out.channels) {
         int64_t length = 0;
-        if (!volume.Child(name).IsWhole(&length))
-            return name + QStringLiteral(" is missing part of its data");
+        if (QString missing = MissingData(volume.Child(name), &length); !missing.isEmpty())
+            return missing;
         const uint64_t lines = uint64_t(length / lineBytes);
         partLine = partLine || length % lineBytes != 0;
         agrees = agrees || (length > 0 && length % lineBytes == 0) || lines == times || lines + 1 == times;
@@ -115,11 +122,7 @@ std::optional<CheckedFftFile> Open(const QString& path, QString* message)
     CheckedFftFile out;
     out.volume = VirtualVolume::Open(path, &failure);
     if (!out.volume) {
-        switch (failure.kind) {
-        case VirtualVolume::OpenFailure::Kind::Busy: why = BusyMessage(path); break;
-        case VirtualVolume::OpenFailure::Kind::Damaged: why = DamagedMessage(path, failure.detail); break;
-        default: why = NotValidMessage(); break;
-        }
+        why = OpenFailureMessage(path, failure);
         return std::nullopt;
     }
     const QString refused = Refusal(path, [&] { return Check(*out.volume, out); });
@@ -127,6 +130,26 @@ std::optional<CheckedFftFile> Open(const QString& path, QString* message)
         return out;
     why = refused;
     return std::nullopt;
+}
+
+QString OpenFailureMessage(const QString& path, const VirtualVolume::OpenFailure& failure)
+{
+    switch (failure.kind) {
+    case VirtualVolume::OpenFailure::Kind::Busy: return BusyMessage(path);
+    case VirtualVolume::OpenFailure::Kind::Damaged: return DamagedMessage(path, failure.detail);
+    default: return NotValidMessage();
+    }
+}
+
+QString ChildrenDamage(VirtualVolume& volume, const QStringList& names)
+{
+    return Refusal(volume.Path(), [&] {
+        const VirtualVolume::ReadScope together(volume);
+        for (const QString& name : names)
+            if (QString missing = MissingData(volume.Child(name)); !missing.isEmpty())
+                return missing;
+        return QString();
+    });
 }
 
 std::optional<TimestampData> ReadTimestamps(VirtualVolume& volume, QString* message)
@@ -153,9 +176,9 @@ std::optional<MemoryBlock> LoadChannel(const VirtualFile& channel, int64_t displ
     const QString path = channel.Volume()->Path();
     try {
         const VirtualVolume::ReadScope together(*channel.Volume());
-        if (!channel.IsWhole()) {
+        if (QString missing = MissingData(channel); !missing.isEmpty()) {
             if (message)
-                *message = DamagedMessage(path, channel.Name() + QStringLiteral(" is missing part of its data"));
+                *message = DamagedMessage(path, missing);
             return std::nullopt;
         }
         return ChannelFile::ReadLines(channel, displayWidth, maxLines);

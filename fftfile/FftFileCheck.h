@@ -34,6 +34,15 @@ std::optional<CheckedFftFile> Open(const QString& path, QString* message);
 // run writes. No result, and the damaged-file message (or the busy one) in *message, otherwise.
 std::optional<TimestampData> ReadTimestamps(VirtualVolume& volume, QString* message);
 
+// The children named, each checked as Open checks a channel: every byte of it there. No
+// message when all are whole; otherwise the damaged-file message naming the file and the
+// first child that is not (or the busy one). Reads no chunk's bytes.
+QString ChildrenDamage(VirtualVolume& volume, const QStringList& names);
+
+// What Open shows when the container itself does not open: the damaged-file or busy message
+// for a file of ours, "Not a valid FFT file" for anything else.
+QString OpenFailureMessage(const QString& path, const VirtualVolume::OpenFailure& failure);
+
 // A channel's first lines, at most maxLines, read whole; no result and the damaged-file
 // message when any byte of them cannot be read.
 std::optional<MemoryBlock> LoadChannel(const VirtualFile& channel, int64_t displayWidth, uint64_t maxLines,

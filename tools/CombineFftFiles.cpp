@@ -31,6 +31,13 @@ bool IsCopiedFromFirst(const QString& name) { return IsTimestampFileName(name) |
 
 bool IsCopiedFromSecond(const QString& name) { return ChannelFrequencyFromName(name) > 0; }
 
+QStringList CopiedFrom(VirtualVolume& volume, bool (*copied)(const QString&))
+{
+    QStringList names = volume.ChildNames();
+    names.removeIf([&](const QString& name) { return !copied(name); });
+    return names;
+}
+
 QString NameOf(const VirtualVolume& volume) { return QFileInfo(volume.Path()).fileName(); }
 
 // A new file that will not be put in place: closed and removed, journal and all.
@@ -55,9 +62,10 @@ CombineFftFiles::Choice CombineFftFiles::SetFile(int which, const QString& path)
     if (!file.Exists())
         return Choice::Missing;
     std::shared_ptr<VirtualVolume>& volume = which == 1 ? volume1_ : volume2_;
-    volume = VirtualVolume::Open(file.NativePath());
+    VirtualVolume::OpenFailure failure;
+    volume = VirtualVolume::Open(file.NativePath(), &failure);
     if (!volume) {
-        ShowMessage(kNotFftMessage);
+        ShowMessage(FftFileCheck::OpenFailureMessage(file.NativePath(), failure));
         return Choice::NotFft;
     }
     return Choice::Chosen;
@@ -135,7 +143,12 @@ QString CombineFftFiles::RefusedInputs()
     QStringList damaged(2);
     const auto geometry1 = FftFileCheck::ReadTimestamps(*volume1_, &damaged[0]);
     const auto geometry2 = FftFileCheck::ReadTimestamps(*volume2_, &damaged[1]);
-    if (!geometry1 || !geometry2) {
+    // Every child to be copied is checked as the viewer checks it, so the new file opens.
+    if (geometry1)
+        damaged[0] = FftFileCheck::ChildrenDamage(*volume1_, CopiedFrom(*volume1_, IsCopiedFromFirst));
+    if (geometry2)
+        damaged[1] = FftFileCheck::ChildrenDamage(*volume2_, CopiedFrom(*volume2_, IsCopiedFromSecond));
+    if (!damaged.join(QString()).isEmpty()) {
         damaged.removeAll(QString());
         damaged.removeDuplicates();
         return damaged.join(QStringLiteral("; "));

@@ -108,7 +108,8 @@ private:
     };
 
     // Why the two files cannot be merged: not both open, different numbers of children, a
-    // file whose widths cannot be read (named as damaged) or different widths; "" when they can.
+    // file whose widths cannot be read or a child to be copied that is not whole (named as
+    // damaged) or different widths; "" when they can.
     QString RefusedInputs();
     // Why the output may not be written; "" when it may.
     QString RefusedOutput() const;

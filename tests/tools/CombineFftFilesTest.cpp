@@ -473,4 +473,34 @@ TEST(CombineFftFiles, ASecondStartGoesBehindTheWaitingCopies)
     }
 }
 
+// A damaged input, first or second, is refused at its choice or at Start, named, and nothing
+// is written: the earlier output keeps its bytes, never replaced by a file the viewer refuses.
+TEST(CombineFftFiles, ADamagedInputIsRefusedByNameBeforeAnythingIsWritten)
+{
+    ScratchDir dir;
+    const QString good = dir.Path("good.fft");
+    damaged::WriteGoodFile(good);
+    const QString out = WriteFftFile(dir.Path("out.fft"), NamedChildren({"TIMESTAMP.DAT", "00999.000"}, 3));
+    for (const damaged::Damage& d : damaged::Table()) {
+        const QString name = QString("%1.fft").arg(d.name);
+        const QString path = dir.Path(name);
+        ASSERT_TRUE(QFile::copy(good, path));
+        d.apply(path);
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(std::string(d.name) + (first ? " as the first file" : " as the second file"));
+            const auto before = FolderBytes(dir.Path(""));
+            CollectedMessages messages;
+            Merge m;
+            m.merge.SetFile(1, first ? path : good);
+            m.merge.SetFile(2, first ? good : path);
+            m.merge.SetOutput(out);
+            EXPECT_FALSE(m.merge.StartReady() && m.merge.CombineFiles());
+            EXPECT_EQ(m.RunOut(), 0);
+            ASSERT_EQ(messages.texts.size(), 1);
+            EXPECT_TRUE(messages.texts[0].contains(name)) << messages.texts[0].toStdString();
+            EXPECT_EQ(FolderBytes(dir.Path("")), before);
+        }
+    }
+}
+
 } // namespace
