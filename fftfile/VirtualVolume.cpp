@@ -6,7 +6,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,6 +54,23 @@ bool HasOurTables(sqlite3* db)
     return s.Step() && s.Int64(0) == 2;
 }
 
+QString TooLong(const QString& what, qsizetype bytes, qsizetype most)
+{
+    return QStringLiteral("the %1 is too long: it takes %2 bytes, and at most %3 fit")
+        .arg(what, QString::number(bytes), QString::number(std::max<qsizetype>(most, 0)));
+}
+
+// The full path SQLite makes of a folder (absolute, links resolved); Qt's where SQLite cannot
+// tell.
+QByteArray SqliteFolderPath(sqlite3_vfs* vfs, const QString& folder)
+{
+    std::vector<char> full(size_t(std::max(vfs->mxPathname, 4096)) * 2);
+    const int rc = vfs->xFullPathname(vfs, QFile::encodeName(folder).constData(), int(full.size()), full.data());
+    if ((rc & 0xff) == SQLITE_OK)
+        return QByteArray(full.data());
+    return QFile::encodeName(QFileInfo(folder).absoluteFilePath());
+}
+
 const char* const kSchema = R"(
 CREATE TABLE child(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,
                    length INTEGER NOT NULL);
@@ -65,6 +86,25 @@ VirtualVolume::VirtualVolume(Token, const QString& path, std::unique_ptr<ChunkSt
 
 VirtualVolume::~VirtualVolume() = default;
 
+QString VirtualVolume::NameProblem(const QString& path, const QString& suffix)
+{
+    const qsizetype added = QFile::encodeName(suffix).size() + qsizetype(std::strlen(JournalSuffix));
+    const QFileInfo info(path);
+    const long nameMax = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+    const qsizetype name = QFile::encodeName(info.fileName()).size();
+    if (nameMax > 0 && name + added > nameMax)
+        return TooLong(QStringLiteral("name"), name, nameMax - added);
+    // SQLite refuses a file whose journal's full path would pass its limit.
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return {};
+    const QByteArray folder = SqliteFolderPath(vfs, info.absolutePath());
+    const qsizetype full = folder.size() + (folder.endsWith('/') ? 0 : 1) + name;
+    if (full + added > vfs->mxPathname)
+        return TooLong(QStringLiteral("path"), full, vfs->mxPathname - added);
+    return {};
+}
+
 std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path, QString* failure)
 {
     QString ignored;
@@ -73,6 +113,9 @@ std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path, QStrin
         why = QStringLiteral("a file of that name is already there");
         return nullptr;
     }
+    // Else SQLite makes the file and cannot make its journal.
+    if (why = NameProblem(path); !why.isEmpty())
+        return nullptr;
     // A journal left beside it by a killed run of an earlier file of this name is not
     // taken for this file's: SQLite deletes a journal whose database is empty.
     Connection c;

@@ -38,6 +38,15 @@ public:
     static constexpr uint32_t ApplicationId = 0x56544646;
     static constexpr int FormatVersion = 1;
 
+    // What SQLite adds to the container's name for its journal: the longest name it makes
+    // beside the file (a container is never in WAL mode, and "-wal" and "-shm" are shorter).
+    static constexpr char JournalSuffix[] = "-journal";
+    // Why no container can be made at path with suffix added to its name (a caller's temporary
+    // name): the name with its journal's suffix is longer than the folder's file system takes,
+    // or the full path so is longer than SQLite takes; the sizes are those of path without the
+    // suffix. Empty when it fits, or when the folder cannot be asked.
+    static QString NameProblem(const QString& path, const QString& suffix = {});
+
     // A new, empty container at path. nullptr when path already names a file (the caller
     // deletes a file it means to replace) or the file cannot be created; why in *failure.
     static std::shared_ptr<VirtualVolume> Create(const QString& path, QString* failure = nullptr);

@@ -1,5 +1,6 @@
 #include "processing/RunPreflight.h"
 
+#include "fftfile/VirtualVolume.h"
 #include "platform/FileIdentity.h"
 #include "platform/Numbers.h"
 #include "platform/UserMessage.h"
@@ -59,6 +60,8 @@ QString OutputProblem(const QString& outputPath)
     if (!folder.isWritable())
         return UnableToCreate(outputPath, "the folder " + QDir::toNativeSeparators(folder.absoluteFilePath())
                                               + " is read-only");
+    if (QString why = VirtualVolume::NameProblem(outputPath); !why.isEmpty())
+        return UnableToCreate(outputPath, why);
     if (!info.exists())
         return {};
     if (info.isDir())

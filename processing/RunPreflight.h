@@ -26,8 +26,9 @@ QString UnreadableReason(const QString& path, const RecordingSettings& settings)
 // takes.
 QString UnreadableRecordings(const QStringList& recordings, const RecordingSettings& settings);
 
-// Why outputPath cannot be made: its folder is missing or not writable, or an existing file of
-// that name is a folder, not a regular file, or read-only.
+// Why outputPath cannot be made: its folder is missing or not writable, its name or path is too
+// long for an FFT file there, or an existing file of that name is a folder, not a regular file,
+// or read-only.
 QString OutputProblem(const QString& outputPath);
 
 // Why a run whose FFT file is expected to take estimatedBytes cannot fit on outputPath's disk:

@@ -38,6 +38,10 @@ QStringList CopiedFrom(VirtualVolume& volume, bool (*copied)(const QString&))
     return names;
 }
 
+// The new file is written under the output's name with this added (and "-1", "-2", ... after it
+// where that is taken).
+const QString kPartial = QStringLiteral(".partial");
+
 QString NameOf(const VirtualVolume& volume) { return QFileInfo(volume.Path()).fileName(); }
 
 // A new file that will not be put in place: closed and removed, journal and all.
@@ -170,6 +174,8 @@ QString CombineFftFiles::RefusedOutput() const
     const QString output = outputFile_.NativePath();
     if (outputFile_.IsFolder())
         return kNotCreatedMessage + QStringLiteral(": ") + outputFile_.Name() + QStringLiteral(" is a folder");
+    if (const QString why = VirtualVolume::NameProblem(output, kPartial); !why.isEmpty())
+        return kNotCreatedMessage + QStringLiteral(": ") + outputFile_.Name() + QStringLiteral(" cannot be written: ") + why;
     // Only an existing file can be lost.
     if (!QFileInfo::exists(output))
         return {};
@@ -231,11 +237,12 @@ std::shared_ptr<CombineFftFiles::NewFile> CombineFftFiles::CreateOutput(QString*
 {
     // Beside the output, so that putting it in place is a rename within one file system.
     const QString target = outputFile_.NativePath();
-    QString temp;
-    for (int i = 0; temp.isEmpty() || QFileInfo(temp).isSymLink() || QFileInfo::exists(temp); ++i)
-        temp = target + QStringLiteral(".partial") + (i ? QStringLiteral("-%1").arg(i) : QString());
-    QString why;
-    auto volume = VirtualVolume::Create(temp, &why);
+    QString suffix;
+    for (int i = 0; suffix.isEmpty() || QFileInfo(target + suffix).isSymLink() || QFileInfo::exists(target + suffix); ++i)
+        suffix = kPartial + (i ? QStringLiteral("-%1").arg(i) : QString());
+    const QString temp = target + suffix;
+    QString why = VirtualVolume::NameProblem(target, suffix);
+    auto volume = why.isEmpty() ? VirtualVolume::Create(temp, &why) : nullptr;
     if (!volume) {
         *failure = outputFile_.Name() + QStringLiteral(" cannot be written: ") + why;
         return nullptr;

@@ -4,9 +4,11 @@
 #include "fftfile/SqliteStatement.h"
 #include "platform/Exceptions.h"
 
+#include <QDir>
 #include <random>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -238,6 +240,87 @@ TEST(VirtualVolume, CreateNeverReplacesAFile)
     EXPECT_EQ(VirtualVolume::Create(dir.Path("taken.fft")), nullptr);
     EXPECT_EQ(FileBytes(dir.Path("taken.fft")), QByteArray("keep me"));
     EXPECT_EQ(VirtualVolume::Create(dir.Path("no-such-folder/x.fft")), nullptr);
+}
+
+// A name of that many bytes: two-byte letters, and one ASCII letter where the count is odd.
+QString NameOfBytes(qsizetype bytes)
+{
+    return QString(bytes / 2, QChar(0x0416)) + (bytes % 2 ? QStringLiteral("x") : QString());
+}
+
+// Whether SQLite itself makes a database there and commits to it through a journal.
+bool SqliteCommitsAt(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    bool ok = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK
+              && sqlite3_exec(db, "PRAGMA journal_mode = DELETE; BEGIN; CREATE TABLE t(x); COMMIT", nullptr, nullptr,
+                              nullptr)
+                     == SQLITE_OK;
+    sqlite3_close(db);
+    QFile::remove(path);
+    QFile::remove(path + VirtualVolume::JournalSuffix);
+    return ok;
+}
+
+// The journal's name past the folder's limit, or its path past SQLite's, is told before anything
+// is made, with the sizes; a name or path one byte shorter is a container that commits and reopens.
+// SQLite alone agrees at every boundary: the rule is neither stricter nor looser than it.
+TEST(VirtualVolume, ANameOrPathTooLongForTheJournalIsToldBeforeAnythingIsMade)
+{
+    ScratchDir dir;
+    const long nameMax = ::pathconf(QFile::encodeName(dir.Path("")).constData(), _PC_NAME_MAX);
+    if (nameMax != 255)
+        GTEST_SKIP() << "the scratch folder's names are not limited to 255 bytes";
+    // Folders deep enough that a short name brings the full path to SQLite's limit.
+    const int most = sqlite3_vfs_find(nullptr)->mxPathname - 8;
+    QString deep = QFileInfo(dir.Path("")).canonicalFilePath();
+    while (most - QFile::encodeName(deep).size() - 1 > 200) {
+        deep += "/" + QString(150, 'd');
+        ASSERT_TRUE(QDir().mkpath(deep));
+    }
+    const qsizetype room = most - QFile::encodeName(deep).size() - 1;
+    const struct {
+        const char* what;
+        QString folder;
+        qsizetype nameBytes;
+        QString suffix;
+        QString problem;
+    } cases[] = {
+        {"name at the limit", dir.Path(""), 247, {}, {}},
+        {"name a byte over", dir.Path(""), 248, {}, "the name is too long: it takes 248 bytes, and at most 247 fit"},
+        {"name over by its letters", dir.Path(""), 252, {}, "the name is too long: it takes 252 bytes, and at most 247 fit"},
+        {"temporary name at the limit", dir.Path(""), 239, ".partial", {}},
+        {"temporary name a byte over", dir.Path(""), 240, ".partial",
+         "the name is too long: it takes 240 bytes, and at most 239 fit"},
+        {"path at the limit", deep, room, {}, {}},
+        {"path a byte over", deep, room + 1, {},
+         QString("the path is too long: it takes %1 bytes, and at most %2 fit").arg(most + 1).arg(most)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = c.folder + "/" + NameOfBytes(c.nameBytes);
+        EXPECT_EQ(VirtualVolume::NameProblem(path, c.suffix), c.problem);
+        EXPECT_EQ(SqliteCommitsAt(path + c.suffix), c.problem.isEmpty());
+        QString why;
+        auto volume = VirtualVolume::Create(path + c.suffix, &why);
+        if (!c.problem.isEmpty()) {
+            EXPECT_FALSE(volume);
+            if (c.suffix.isEmpty()) {
+                EXPECT_EQ(why, c.problem);
+            }
+            EXPECT_FALSE(QFileInfo::exists(path + c.suffix));
+            continue;
+        }
+        ASSERT_TRUE(volume) << why.toStdString();
+        WriteChild(*volume, "00531.000", Pattern(3 * kChunk));
+        volume->Close();
+        volume = VirtualVolume::Open(path + c.suffix);
+        ASSERT_TRUE(volume);
+        EXPECT_EQ(ReadAll(volume->Child("00531.000")), Pattern(3 * kChunk));
+        volume->Close();
+        EXPECT_TRUE(QFile::remove(path + c.suffix));
+    }
 }
 
 // Another opener sees only what has been committed: by Flush, or by a write once the

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -156,6 +157,37 @@ TEST(RunProbe, UnusableInputExitsWithTwo)
     const ProbeResult refused = RunProbe({"--fft", "4096", "--display-width", "300", "--freq-width", "500", "-o", a, a});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.errors.contains("a.wav is one of the I/Q files to be processed")) << refused.errors.toStdString();
+}
+
+// An output whose journal's name the folder cannot hold (124 two-byte letters) is refused
+// before the file of that name is deleted, with the reason; a name just short enough is written
+// whole over the file there.
+TEST(RunProbe, AnOutputNameTooLongForItsJournalIsRefusedBeforeTheFileThereGoes)
+{
+    FixtureDir dir;
+    if (::pathconf(QFile::encodeName(dir.Path("")).constData(), _PC_NAME_MAX) != 255)
+        GTEST_SKIP() << "the fixture folder's names are not limited to 255 bytes";
+    const QString a = WriteRecording(dir, "a.wav", {});
+    const QString tooLong = dir.Write(QString(124, QChar(0x0416)) + ".fft", "an earlier file");
+    const QStringList run{"--fft", "4096", "--display-width", "300", "--freq-width", "500", "-o"};
+    const ProbeResult refused = RunProbe(run + QStringList{tooLong, a});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.errors.contains("Unable to create FFT file " + QFileInfo(tooLong).fileName()
+                                        + ": the name is too long: it takes 252 bytes, and at most 247 fit"))
+        << refused.errors.toStdString();
+    QFile earlier(tooLong);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier file"));
+
+    const QString fits = dir.Write(QString(121, QChar(0x0416)) + "x.fft", "an earlier file");
+    const ProbeResult written = RunProbe(run + QStringList{fits, a});
+    ASSERT_EQ(written.exitCode, 0) << written.errors.toStdString();
+    const auto volume = VirtualVolume::Open(fits);
+    ASSERT_TRUE(volume);
+    const auto times = TimestampFile::Read(*volume);
+    ASSERT_TRUE(times);
+    EXPECT_EQ(double(times->Count()), written.json["lines"].toDouble());
+    EXPECT_GT(times->Count(), 0u);
 }
 
 // A recording whose reader refuses its data chunk is unreadable to the pre-run check as to the

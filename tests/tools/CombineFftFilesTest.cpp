@@ -287,6 +287,58 @@ TEST(CombineFftFiles, PercentSignsInNamesStayInTheRefusal)
     }
 }
 
+// The new file is written as NAME.partial, with a journal beside it: an output name too long
+// for those in its folder is refused at Start, with the reason, and the file of that name kept;
+// one just short enough is merged whole.
+TEST(CombineFftFiles, AnOutputNameTooLongForItsTemporaryFileIsRefusedBeforeAnythingIsTouched)
+{
+    ScratchDir dir;
+    if (::pathconf(QFile::encodeName(dir.Path("")).constData(), _PC_NAME_MAX) != 255)
+        GTEST_SKIP() << "the scratch folder's names are not limited to 255 bytes";
+    const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kExampleNames, 1));
+    const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren(kExampleNames, 2));
+    // Two-byte letters and ".fft": 239 and 240 bytes.
+    const QString fits = dir.Path(QString(117, QChar(0x0416)) + "x.fft");
+    const QString over = dir.Path(QString(118, QChar(0x0416)) + ".fft");
+    const QString notCreated = CombineFftFiles::kNotCreatedMessage + ": ";
+    const struct {
+        const char* what;
+        QString output;
+        bool userPartial; // a file of the user's own at NAME.partial: the new file takes NAME.partial-1
+        QString message;
+    } cases[] = {
+        {"a byte over", over, false,
+         notCreated + QFileInfo(over).fileName() + " cannot be written: the name is too long: it takes 240 bytes, and "
+                                                   "at most 239 fit"},
+        {"at the limit, its first temporary name taken", fits, true,
+         notCreated + QFileInfo(fits).fileName() + " cannot be written: the name is too long: it takes 239 bytes, and "
+                                                   "at most 237 fit"},
+        {"at the limit", fits, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(c.output, "an earlier file");
+        if (c.userPartial)
+            WriteFile(c.output + ".partial", "the user's own");
+        const auto before = FolderBytes(dir.Path(""));
+        CollectedMessages messages;
+        Merge m;
+        m.Choose(a, b, c.output);
+        const bool started = m.merge.CombineFiles();
+        m.RunOut();
+        if (!c.message.isEmpty()) {
+            EXPECT_FALSE(started);
+            EXPECT_EQ(messages.texts, QStringList({c.message}));
+            EXPECT_EQ(FolderBytes(dir.Path("")), before);
+        } else {
+            EXPECT_TRUE(started);
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" | ").toStdString();
+            EXPECT_EQ(ReadFftFile(c.output).size(), 5u);
+        }
+        QFile::remove(c.output + ".partial");
+    }
+}
+
 TEST(CombineFftFiles, ChoosingAFileThatIsNoFftFileDropsTheEarlierVolume)
 {
     ScratchDir dir;
