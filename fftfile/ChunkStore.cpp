@@ -495,6 +495,14 @@ void ChunkStore::CommitLocked()
         tails_.clear();
 }
 
+void ChunkStore::SetFormatVersion(int version)
+{
+    Guarded([&] {
+        EnsureTransaction();
+        SqliteExec(db_, ("PRAGMA user_version = " + std::to_string(version)).c_str());
+    });
+}
+
 void ChunkStore::Commit()
 {
     Guarded([&] { CommitLocked(); });

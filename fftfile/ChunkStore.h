@@ -93,6 +93,9 @@ public:
     void BeginRead();
     void EndRead() noexcept;
 
+    // The database's user_version, written in the open transaction.
+    void SetFormatVersion(int version);
+
     void Commit();
     // Drops everything written since the last commit.
     void Rollback();

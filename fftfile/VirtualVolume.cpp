@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -107,6 +108,16 @@ QString VirtualVolume::NameProblem(const QString& path, const QString& suffix)
 
 std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path, QString* failure)
 {
+    return CreateAs(path, failure, FormatVersion);
+}
+
+std::shared_ptr<VirtualVolume> VirtualVolume::CreateUnfinished(const QString& path, QString* failure)
+{
+    return CreateAs(path, failure, UnfinishedVersion);
+}
+
+std::shared_ptr<VirtualVolume> VirtualVolume::CreateAs(const QString& path, QString* failure, int version)
+{
     QString ignored;
     QString& why = failure ? *failure : ignored;
     if (path.isEmpty() || QFileInfo::exists(path)) {
@@ -133,7 +144,7 @@ std::shared_ptr<VirtualVolume> VirtualVolume::Create(const QString& path, QStrin
         Configure(c.db);
         SqliteExec(c.db, "BEGIN");
         SqliteExec(c.db, ("PRAGMA application_id = " + std::to_string(int32_t(ApplicationId))).c_str());
-        SqliteExec(c.db, ("PRAGMA user_version = " + std::to_string(FormatVersion)).c_str());
+        SqliteExec(c.db, ("PRAGMA user_version = " + std::to_string(version)).c_str());
         SqliteExec(c.db, kSchema);
         SqliteExec(c.db, "COMMIT");
         auto store = std::make_unique<ChunkStore>(c.Release());
@@ -152,18 +163,41 @@ void VirtualVolume::SetBusyTimeout(std::chrono::milliseconds timeout)
     busyTimeoutMs.store(int(std::clamp<int64_t>(timeout.count(), 0, INT32_MAX)));
 }
 
-// The application id as the database header holds it (big-endian at byte 68), read
-// without SQLite, so a file of ours that SQLite cannot read is still known as ours.
-static bool HeaderSaysOurs(const QString& path)
+// The application id and format version as the database header holds them (big-endian at
+// bytes 68 and 60), read without SQLite, so a file of ours that SQLite cannot read is still
+// known as ours. Nothing for a file that is no SQLite database.
+struct Header {
+    uint32_t applicationId = 0;
+    int32_t version = 0;
+};
+static std::optional<Header> ReadHeader(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return std::nullopt;
     const QByteArray head = file.read(100);
     if (head.size() < 100 || !head.startsWith("SQLite format 3"))
+        return std::nullopt;
+    const auto word = [&](int at) {
+        const auto* p = reinterpret_cast<const unsigned char*>(head.constData()) + at;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    };
+    return Header{word(68), int32_t(word(60))};
+}
+
+static bool HeaderSaysOurs(const QString& path)
+{
+    const auto header = ReadHeader(path);
+    return header && header->applicationId == VirtualVolume::ApplicationId;
+}
+
+bool VirtualVolume::IsUnfinished(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
         return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(head.constData()) + 68;
-    return (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3])) == VirtualVolume::ApplicationId;
+    const auto header = ReadHeader(path);
+    return header && header->applicationId == ApplicationId && header->version == UnfinishedVersion;
 }
 
 std::shared_ptr<VirtualVolume> VirtualVolume::Open(const QString& path, OpenFailure* failure)
@@ -241,6 +275,8 @@ VirtualVolume::ReadScope::ReadScope(VirtualVolume& volume) : volume_(volume.shar
 VirtualVolume::ReadScope::~ReadScope() { volume_->store_->EndRead(); }
 
 void VirtualVolume::Flush() { store_->Commit(); }
+
+void VirtualVolume::MarkFinished() { store_->SetFormatVersion(FormatVersion); }
 
 void VirtualVolume::Rollback() { store_->Rollback(); }
 

@@ -37,6 +37,8 @@ public:
     // Marks the database as ours; a file without it never opens as a container.
     static constexpr uint32_t ApplicationId = 0x56544646;
     static constexpr int FormatVersion = 1;
+    // The format version of a container being made under a temporary name until it is finished.
+    static constexpr int UnfinishedVersion = -1;
 
     // What SQLite adds to the container's name for its journal: the longest name it makes
     // beside the file (a container is never in WAL mode, and "-wal" and "-shm" are shorter).
@@ -50,6 +52,12 @@ public:
     // A new, empty container at path. nullptr when path already names a file (the caller
     // deletes a file it means to replace) or the file cannot be created; why in *failure.
     static std::shared_ptr<VirtualVolume> Create(const QString& path, QString* failure = nullptr);
+    // The same, marked unfinished until MarkFinished(): a file that its writer never finished (it
+    // was killed) is told from every other by IsUnfinished, and never opens as a container.
+    static std::shared_ptr<VirtualVolume> CreateUnfinished(const QString& path, QString* failure = nullptr);
+    // path is a regular file, made by CreateUnfinished and never marked finished. Reads only its
+    // header, without SQLite: a journal beside it is neither rolled back nor taken.
+    static bool IsUnfinished(const QString& path);
     // Why Open gave nothing: not a container of ours at all (missing, empty, garbage,
     // another program's database), one of ours that SQLite cannot read (detail holds its
     // words), or one that another program holds locked while it writes.
@@ -98,6 +106,8 @@ public:
 
     // Commits: everything written so far survives a crash. IOException on failure.
     void Flush();
+    // A container of CreateUnfinished becomes an FFT file with the next commit.
+    void MarkFinished();
     // Drops everything written since the last commit (a copy that failed half-way).
     void Rollback();
     // Commits when the open transaction is older than the commit interval.
@@ -114,6 +124,8 @@ public:
     ChunkStore& Store() { return *store_; }
 
 private:
+    static std::shared_ptr<VirtualVolume> CreateAs(const QString& path, QString* failure, int version);
+
     QString path_;
     std::unique_ptr<ChunkStore> store_;
 };

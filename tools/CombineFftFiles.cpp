@@ -8,6 +8,7 @@
 #include "platform/LineEnd.h"
 #include "platform/UserMessage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -41,6 +42,17 @@ QStringList CopiedFrom(VirtualVolume& volume, bool (*copied)(const QString&))
 // The new file is written under the output's name with this added (and "-1", "-2", ... after it
 // where that is taken).
 const QString kPartial = QStringLiteral(".partial");
+
+// One of the names CreateOutput gives the new file of output: NAME.partial, NAME.partial-1, ...
+bool IsTemporaryName(const QString& name, const QString& output)
+{
+    const QString base = output + kPartial;
+    if (!name.startsWith(base))
+        return false;
+    const QString rest = name.mid(base.size());
+    const uint number = rest.mid(1).toUInt();
+    return rest.isEmpty() || (number > 0 && rest == QStringLiteral("-") + QString::number(number));
+}
 
 QString NameOf(const VirtualVolume& volume) { return QFileInfo(volume.Path()).fileName(); }
 
@@ -233,8 +245,27 @@ void CombineFftFiles::ReleaseEarlierOutput()
             + QStringLiteral(" dropped, the file is made anew") + kLineEnd);
 }
 
+void CombineFftFiles::RemoveLeftovers() const
+{
+    const QFileInfo output(outputFile_.NativePath());
+    const QDir folder = output.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = folder.filePath(name);
+        if (!IsTemporaryName(name, output.fileName()) || !VirtualVolume::IsUnfinished(path))
+            continue;
+        if (std::any_of(queue_.begin(), queue_.end(), [&](const Queued& q) { return SameFile(q.output->temp, path); }))
+            continue;
+        // The journal first: a file whose removal is cut short is still known as a leftover.
+        const QFileInfo journal(path + VirtualVolume::JournalSuffix);
+        if (journal.isFile() && !journal.isSymLink())
+            QFile::remove(journal.filePath());
+        QFile::remove(path);
+    }
+}
+
 std::shared_ptr<CombineFftFiles::NewFile> CombineFftFiles::CreateOutput(QString* failure)
 {
+    RemoveLeftovers();
     // Beside the output, so that putting it in place is a rename within one file system.
     const QString target = outputFile_.NativePath();
     QString suffix;
@@ -242,7 +273,7 @@ std::shared_ptr<CombineFftFiles::NewFile> CombineFftFiles::CreateOutput(QString*
         suffix = kPartial + (i ? QStringLiteral("-%1").arg(i) : QString());
     const QString temp = target + suffix;
     QString why = VirtualVolume::NameProblem(target, suffix);
-    auto volume = why.isEmpty() ? VirtualVolume::Create(temp, &why) : nullptr;
+    auto volume = why.isEmpty() ? VirtualVolume::CreateUnfinished(temp, &why) : nullptr;
     if (!volume) {
         *failure = outputFile_.Name() + QStringLiteral(" cannot be written: ") + why;
         return nullptr;
@@ -253,6 +284,7 @@ std::shared_ptr<CombineFftFiles::NewFile> CombineFftFiles::CreateOutput(QString*
 QString CombineFftFiles::Commit(NewFile& file)
 {
     try {
+        file.volume->MarkFinished();
         file.volume->Close();
     } catch (const IOException& e) {
         return FftFileCheck::DamageOf(e);

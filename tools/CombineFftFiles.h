@@ -7,7 +7,8 @@
 // the disk is touched. A Start's new file is written under a temporary name beside the
 // output and takes the output's name only when its last copy is made, so the finishing line
 // means the file is complete on disk, and a merge that fails or is closed half-way leaves
-// the earlier file at that name as it was.
+// the earlier file at that name as it was. What a merge killed half-way leaves under the
+// temporary names is removed by the next Start into that output.
 #pragma once
 
 #include "fftfile/VirtualVolume.h"
@@ -118,7 +119,11 @@ private:
     OutputClaim ClaimOutput();
     // Removes the new files of earlier Starts on the output's path and drops their waiting entries.
     void ReleaseEarlierOutput();
-    // An empty container beside the output; nullptr, with the reason, when it cannot be made.
+    // Removes the new files, and their journals, that a merge into the output killed before its
+    // end left under the output's temporary names; never one of this merge's queued files.
+    void RemoveLeftovers() const;
+    // An empty container beside the output, after RemoveLeftovers; nullptr, with the reason,
+    // when it cannot be made.
     std::shared_ptr<NewFile> CreateOutput(QString* failure);
     // Puts the new file in its output's place; the reason when that fails.
     QString Commit(NewFile& file);

@@ -5,6 +5,7 @@
 #include "tests/support/AppTestEnvironment.h"
 #include "tests/support/DamagedFftFiles.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/ScopedMount.h"
 #include "tools/CombineFftFiles.h"
 
 #include <QFile>
@@ -476,6 +477,33 @@ TEST(CombineFftFiles, AJournalLeftByTheEarlierFileIsNotRolledIntoTheNewOne)
     const Children combined = ReadFftFile(out);
     EXPECT_EQ(Names(combined), QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"}));
     EXPECT_EQ(BytesOf(combined, "00540.000_B"), BytesOf(second, "00540.000"));
+}
+
+// A Start into a folder through a bind mount of it, while this merge's earlier file for the
+// same output is still being written there: that file is no leftover, and its merge finishes
+// whole (whether the second Start goes behind it or is refused).
+TEST(CombineFftFiles, ANewFileStillBeingWrittenIsNoLeftover)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(QDir(dir.Path("")).mkdir("files"));
+    const ScopedMount mount = ScopedMount::Bind(dir.Path("files"), dir.Path("other"));
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Why().toStdString();
+    const Children first = NamedChildren(kExampleNames, 1), second = NamedChildren(kExampleNames, 2);
+    const QString a = WriteFftFile(dir.Path("a.fft"), first), b = WriteFftFile(dir.Path("b.fft"), second);
+    CollectedMessages messages;
+    Merge m;
+    m.Choose(a, b, dir.Path("files/out.fft"));
+    ASSERT_TRUE(m.merge.CombineFiles());
+    m.merge.Timer1_Action();
+    m.merge.SetOutput(dir.Path("other/out.fft"));
+    const bool behind = m.merge.CombineFiles();
+    m.RunOut();
+    EXPECT_EQ(m.log.count("Finished, please close this window\n"), behind ? 2 : 1) << m.log.toStdString();
+    EXPECT_EQ(m.log.count("Not finished"), 0) << m.log.toStdString();
+    EXPECT_EQ(Names(ReadFftFile(dir.Path("files/out.fft"))),
+              QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"}));
+    EXPECT_EQ(QDir(dir.Path("files")).entryList(QDir::Files), QStringList({"out.fft"}));
 }
 
 TEST(CombineFftFiles, ASecondStartGoesBehindTheWaitingCopies)

@@ -126,4 +126,44 @@ TEST(CombineProbe, ExitsWithOneWhenACopyFailed)
     EXPECT_EQ(FolderBytes(dir.Path("")), before);
 }
 
+// A merge killed mid-copy (past its file-size limit) leaves its new file and that file's journal
+// beside the output; the next merge into that output removes them, and only them: a file of the
+// user's, a folder or a link under such a name, a finished FFT file there, and a leftover under a
+// name the merge never gives, or beside another output, all stay.
+TEST(CombineProbe, TheNextMergeRemovesWhatAKilledMergeLeftAndNothingElse)
+{
+    ScratchDir dir;
+    const QByteArray timestamps = TimestampHeader(200, 400) + Pattern(40);
+    const QString a
+        = WriteFftFile(dir.Path("a.fft"), {{"TIMESTAMP.DAT", timestamps}, {"00530.000", Pattern(4 << 20, 1)}});
+    const QString b = WriteFftFile(dir.Path("b.fft"), {{"TIMESTAMP.DAT", timestamps}, {"00530.000", Pattern(100, 2)}});
+    const QString out = dir.Path("out.fft");
+    WriteFile(out + ".partial", "the user's own");
+    const ProbeRun killed = RunProbe({"-o", out, a, b}, "ulimit -f 1024;");
+    ASSERT_EQ(killed.exitCode, -1) << "the merge was not killed: " << killed.err.toStdString();
+    const QString leftover = out + ".partial-1";
+    ASSERT_TRUE(QFileInfo(leftover).isFile());
+    ASSERT_TRUE(QFileInfo(leftover + "-journal").isFile());
+
+    ASSERT_TRUE(QDir(dir.Path("")).mkdir("out.fft.partial-2"));
+    ASSERT_TRUE(QFile::copy(leftover, dir.Path("elsewhere.fft")));
+    ASSERT_TRUE(QFile::link(dir.Path("elsewhere.fft"), out + ".partial-3"));
+    ASSERT_TRUE(QFile::copy(a, out + ".partial-4"));
+    ASSERT_TRUE(QFile::copy(leftover, out + ".partial-05"));
+    ASSERT_TRUE(QFile::copy(leftover, dir.Path("other.fft.partial")));
+    auto expected = FolderBytes(dir.Path(""));
+    expected.remove("out.fft.partial-1");
+    expected.remove("out.fft.partial-1-journal");
+
+    const ProbeRun next = RunProbe({"-o", out, a, b});
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_TRUE(next.json["finished"].toBool());
+    auto after = FolderBytes(dir.Path(""));
+    EXPECT_EQ(ReadFftFile(out).size(), 3u);
+    after.remove("out.fft");
+    EXPECT_EQ(after, expected);
+    EXPECT_TRUE(QFileInfo(out + ".partial-2").isDir());
+    EXPECT_TRUE(QFileInfo(out + ".partial-3").isSymLink());
+}
+
 } // namespace
