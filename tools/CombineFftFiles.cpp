@@ -187,7 +187,8 @@ QString CombineFftFiles::RefusedOutput() const
     if (outputFile_.IsFolder())
         return kNotCreatedMessage + QStringLiteral(": ") + outputFile_.Name() + QStringLiteral(" is a folder");
     if (const QString why = VirtualVolume::NameProblem(output, kPartial); !why.isEmpty())
-        return kNotCreatedMessage + QStringLiteral(": ") + outputFile_.Name() + QStringLiteral(" cannot be written: ") + why;
+        return kNotCreatedMessage + QStringLiteral(": ") + outputFile_.Name() + QStringLiteral(" cannot be written: ")
+               + why;
     // Only an existing file can be lost.
     if (!QFileInfo::exists(output))
         return {};
@@ -269,7 +270,8 @@ std::shared_ptr<CombineFftFiles::NewFile> CombineFftFiles::CreateOutput(QString*
     // Beside the output, so that putting it in place is a rename within one file system.
     const QString target = outputFile_.NativePath();
     QString suffix;
-    for (int i = 0; suffix.isEmpty() || QFileInfo(target + suffix).isSymLink() || QFileInfo::exists(target + suffix); ++i)
+    const auto taken = [&] { return QFileInfo(target + suffix).isSymLink() || QFileInfo::exists(target + suffix); };
+    for (int i = 0; suffix.isEmpty() || taken(); ++i)
         suffix = kPartial + (i ? QStringLiteral("-%1").arg(i) : QString());
     const QString temp = target + suffix;
     QString why = VirtualVolume::NameProblem(target, suffix);

@@ -289,7 +289,8 @@ TEST(VirtualVolume, ANameOrPathTooLongForTheJournalIsToldBeforeAnythingIsMade)
     } cases[] = {
         {"name at the limit", dir.Path(""), 247, {}, {}},
         {"name a byte over", dir.Path(""), 248, {}, "the name is too long: it takes 248 bytes, and at most 247 fit"},
-        {"name over by its letters", dir.Path(""), 252, {}, "the name is too long: it takes 252 bytes, and at most 247 fit"},
+        {"name over by its letters", dir.Path(""), 252, {},
+         "the name is too long: it takes 252 bytes, and at most 247 fit"},
         {"temporary name at the limit", dir.Path(""), 239, ".partial", {}},
         {"temporary name a byte over", dir.Path(""), 240, ".partial",
          "the name is too long: it takes 240 bytes, and at most 239 fit"},
