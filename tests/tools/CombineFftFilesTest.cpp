@@ -480,9 +480,9 @@ TEST(CombineFftFiles, AJournalLeftByTheEarlierFileIsNotRolledIntoTheNewOne)
 }
 
 // A Start into a folder through a bind mount of it, while this merge's earlier file for the
-// same output is still being written there: that file is no leftover, and its merge finishes
-// whole (whether the second Start goes behind it or is refused).
-TEST(CombineFftFiles, ANewFileStillBeingWrittenIsNoLeftover)
+// same output is still being written there: the output is one place, so the earlier file is
+// dropped as for the same spelling, never taken for a leftover half-way, and one whole file ends it.
+TEST(CombineFftFiles, AStartOnTheSameOutputByAnotherSpellingMakesItAnew)
 {
     ScratchDir dir;
     ASSERT_TRUE(QDir(dir.Path("")).mkdir("files"));
@@ -497,9 +497,10 @@ TEST(CombineFftFiles, ANewFileStillBeingWrittenIsNoLeftover)
     ASSERT_TRUE(m.merge.CombineFiles());
     m.merge.Timer1_Action();
     m.merge.SetOutput(dir.Path("other/out.fft"));
-    const bool behind = m.merge.CombineFiles();
+    ASSERT_TRUE(m.merge.CombineFiles());
     m.RunOut();
-    EXPECT_EQ(m.log.count("Finished, please close this window\n"), behind ? 2 : 1) << m.log.toStdString();
+    EXPECT_EQ(m.log.count("Copies still waiting for out.fft dropped, the file is made anew\n"), 1) << m.log.toStdString();
+    EXPECT_EQ(m.log.count("Finished, please close this window\n"), 1) << m.log.toStdString();
     EXPECT_EQ(m.log.count("Not finished"), 0) << m.log.toStdString();
     EXPECT_EQ(Names(ReadFftFile(dir.Path("files/out.fft"))),
               QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"}));
