@@ -123,12 +123,6 @@ bool CombineFftFiles::CombineFiles()
         return false;
     }
     output->claim = std::move(claim);
-    output->tempClaim = OutputClaim(output->temp);
-    if (!output->tempClaim.Taken()) {
-        Discard(output->temp, *output->volume);
-        ShowMessage(BeingWrittenMessage(output->temp));
-        return false;
-    }
     // Each copy is committed on its own, after its last chunk.
     output->volume->SetCommitOnWrite(false);
     output_ = output;
@@ -267,11 +261,20 @@ void CombineFftFiles::RemoveLeftovers() const
 std::shared_ptr<CombineFftFiles::NewFile> CombineFftFiles::CreateOutput(QString* failure)
 {
     RemoveLeftovers();
-    // Beside the output, so that putting it in place is a rename within one file system.
+    // Beside the output, so that putting it in place is a rename within one file system. The
+    // name is claimed before the file is made: one that another writer is about to write is
+    // passed over as one that is there, never made and removed under it.
     const QString target = outputFile_.NativePath();
     QString suffix;
-    const auto taken = [&] { return QFileInfo(target + suffix).isSymLink() || QFileInfo::exists(target + suffix); };
-    for (int i = 0; suffix.isEmpty() || taken(); ++i)
+    OutputClaim tempClaim;
+    const auto free = [&] {
+        const QFileInfo temp(target + suffix);
+        if (temp.isSymLink() || temp.exists())
+            return false;
+        tempClaim = OutputClaim(target + suffix);
+        return tempClaim.Taken();
+    };
+    for (int i = 0; suffix.isEmpty() || !free(); ++i)
         suffix = kPartial + (i ? QStringLiteral("-%1").arg(i) : QString());
     const QString temp = target + suffix;
     QString why = VirtualVolume::NameProblem(target, suffix);
@@ -280,7 +283,9 @@ std::shared_ptr<CombineFftFiles::NewFile> CombineFftFiles::CreateOutput(QString*
         *failure = outputFile_.Name() + QStringLiteral(" cannot be written: ") + why;
         return nullptr;
     }
-    return std::make_shared<NewFile>(NewFile{outputFile_, temp, volume});
+    auto file = std::make_shared<NewFile>(outputFile_, temp, volume);
+    file->tempClaim = std::move(tempClaim);
+    return file;
 }
 
 QString CombineFftFiles::Commit(NewFile& file)

@@ -122,8 +122,8 @@ private:
     // Removes the new files, and their journals, that a merge into the output killed before its
     // end left under the output's temporary names; never one of this merge's queued files.
     void RemoveLeftovers() const;
-    // An empty container beside the output, after RemoveLeftovers; nullptr, with the reason,
-    // when it cannot be made.
+    // An empty container beside the output, after RemoveLeftovers, under a temporary name it
+    // claims; nullptr, with the reason, when it cannot be made.
     std::shared_ptr<NewFile> CreateOutput(QString* failure);
     // Puts the new file in its output's place; the reason when that fails.
     QString Commit(NewFile& file);

@@ -2,6 +2,7 @@
 // Start's refusals and their reasons, failed merges, a second Start and closing half-way.
 #include "CombineTestSupport.h"
 #include "platform/Exceptions.h"
+#include "platform/OutputClaim.h"
 #include "tests/support/AppTestEnvironment.h"
 #include "tests/support/DamagedFftFiles.h"
 #include "tests/support/FullDisk.h"
@@ -505,6 +506,30 @@ TEST(CombineFftFiles, AStartOnTheSameOutputByAnotherSpellingMakesItAnew)
     EXPECT_EQ(Names(ReadFftFile(dir.Path("files/out.fft"))),
               QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"}));
     EXPECT_EQ(QDir(dir.Path("files")).entryList(QDir::Files), QStringList({"out.fft"}));
+}
+
+// Another writer holds the first temporary name (its output is NAME.partial, its file not there
+// yet): the new file is made under the next name, and the held one is never touched.
+TEST(CombineFftFiles, ATemporaryNameAnotherWriterHoldsIsPassedOver)
+{
+    ScratchDir dir;
+    const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kExampleNames, 1));
+    const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren(kExampleNames, 2));
+    const QString held = dir.Path("out.fft.partial");
+    const OutputClaim other(held);
+    ASSERT_TRUE(other.Taken());
+    CollectedMessages messages;
+    Merge m;
+    m.Choose(a, b, dir.Path("out.fft"));
+    ASSERT_TRUE(m.merge.CombineFiles());
+    EXPECT_FALSE(QFileInfo::exists(held));
+    EXPECT_TRUE(QFileInfo::exists(dir.Path("out.fft.partial-1")));
+    m.RunOut();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" | ").toStdString();
+    EXPECT_EQ(Names(ReadFftFile(dir.Path("out.fft"))),
+              QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"}));
+    EXPECT_EQ(FolderBytes(dir.Path("")).keys(), QStringList({"a.fft", "b.fft", "out.fft"}));
+    EXPECT_TRUE(OutputClaim::Held(held));
 }
 
 TEST(CombineFftFiles, ASecondStartGoesBehindTheWaitingCopies)
