@@ -246,9 +246,8 @@ void CombineFftFiles::RemoveLeftovers() const
     const QDir folder = output.absoluteDir();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = folder.filePath(name);
-        if (!IsTemporaryName(name, output.fileName()) || !VirtualVolume::IsUnfinished(path))
-            continue;
-        if (std::any_of(queue_.begin(), queue_.end(), [&](const Queued& q) { return SameFile(q.output->temp, path); }))
+        // A name a writer holds is no leftover: this merge's queued files hold theirs.
+        if (!IsTemporaryName(name, output.fileName()) || !VirtualVolume::IsUnfinished(path) || OutputClaim::Held(path))
             continue;
         // The journal first: a file whose removal is cut short is still known as a leftover.
         const QFileInfo journal(path + VirtualVolume::JournalSuffix);

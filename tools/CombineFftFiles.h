@@ -120,7 +120,8 @@ private:
     // Removes the new files of earlier Starts on the output's path and drops their waiting entries.
     void ReleaseEarlierOutput();
     // Removes the new files, and their journals, that a merge into the output killed before its
-    // end left under the output's temporary names; never one of this merge's queued files.
+    // end left under the output's temporary names; never one a writer holds, as this merge's
+    // queued files are.
     void RemoveLeftovers() const;
     // An empty container beside the output, after RemoveLeftovers, under a temporary name it
     // claims; nullptr, with the reason, when it cannot be made.

@@ -508,28 +508,41 @@ TEST(CombineFftFiles, AStartOnTheSameOutputByAnotherSpellingMakesItAnew)
     EXPECT_EQ(QDir(dir.Path("files")).entryList(QDir::Files), QStringList({"out.fft"}));
 }
 
-// Another writer holds the first temporary name (its output is NAME.partial, its file not there
-// yet): the new file is made under the next name, and the held one is never touched.
+// Another writer holds the first temporary name (its output is NAME.partial): the new file is
+// made under the next name, and the held one is never touched, neither made while its writer's
+// file is not there yet nor taken for a leftover of a killed merge while it is.
 TEST(CombineFftFiles, ATemporaryNameAnotherWriterHoldsIsPassedOver)
 {
-    ScratchDir dir;
-    const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kExampleNames, 1));
-    const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren(kExampleNames, 2));
-    const QString held = dir.Path("out.fft.partial");
-    const OutputClaim other(held);
-    ASSERT_TRUE(other.Taken());
-    CollectedMessages messages;
-    Merge m;
-    m.Choose(a, b, dir.Path("out.fft"));
-    ASSERT_TRUE(m.merge.CombineFiles());
-    EXPECT_FALSE(QFileInfo::exists(held));
-    EXPECT_TRUE(QFileInfo::exists(dir.Path("out.fft.partial-1")));
-    m.RunOut();
-    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" | ").toStdString();
-    EXPECT_EQ(Names(ReadFftFile(dir.Path("out.fft"))),
-              QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"}));
-    EXPECT_EQ(FolderBytes(dir.Path("")).keys(), QStringList({"a.fft", "b.fft", "out.fft"}));
-    EXPECT_TRUE(OutputClaim::Held(held));
+    for (const bool leftover : {false, true}) {
+        SCOPED_TRACE(leftover ? "an unfinished file there" : "no file there yet");
+        ScratchDir dir;
+        const QString a = WriteFftFile(dir.Path("a.fft"), NamedChildren(kExampleNames, 1));
+        const QString b = WriteFftFile(dir.Path("b.fft"), NamedChildren(kExampleNames, 2));
+        const QString held = dir.Path("out.fft.partial");
+        const OutputClaim other(held);
+        ASSERT_TRUE(other.Taken());
+        if (leftover) {
+            VirtualVolume::CreateUnfinished(held)->Close();
+            ASSERT_TRUE(VirtualVolume::IsUnfinished(held));
+        }
+        const auto before = FolderBytes(dir.Path(""));
+        CollectedMessages messages;
+        Merge m;
+        m.Choose(a, b, dir.Path("out.fft"));
+        ASSERT_TRUE(m.merge.CombineFiles());
+        EXPECT_EQ(FolderBytes(dir.Path("")).value("out.fft.partial"), before.value("out.fft.partial"));
+        EXPECT_EQ(QFileInfo::exists(held), leftover);
+        EXPECT_TRUE(QFileInfo::exists(dir.Path("out.fft.partial-1")));
+        m.RunOut();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" | ").toStdString();
+        EXPECT_EQ(Names(ReadFftFile(dir.Path("out.fft"))),
+                  QStringList({"TIMESTAMP.DAT", "00530.000", "00530.000_B", "00540.000", "00540.000_B"}));
+        QStringList left{"a.fft", "b.fft", "out.fft"};
+        if (leftover)
+            left << "out.fft.partial";
+        EXPECT_EQ(FolderBytes(dir.Path("")).keys(), left);
+        EXPECT_TRUE(OutputClaim::Held(held));
+    }
 }
 
 TEST(CombineFftFiles, ASecondStartGoesBehindTheWaitingCopies)
