@@ -200,8 +200,7 @@ QString CombineFftFiles::RefusedOutput() const
     if (AnySameFile(inUse.shown, output))
         return QStringLiteral("This file is already open, please select another filename");
     if (AnySameFile(inUse.written, output))
-        return outputFile_.Name()
-            + QStringLiteral(" is being written by a processing run, please select another filename");
+        return BeingWrittenMessage(output);
     return {};
 }
 
