@@ -65,7 +65,7 @@ void Discard(const QString& temp, VirtualVolume& volume)
         // It goes all the same.
     }
     QFile::remove(temp);
-    QFile::remove(temp + QStringLiteral("-journal"));
+    QFile::remove(temp + VirtualVolume::JournalSuffix);
 }
 
 } // namespace
@@ -300,7 +300,7 @@ QString CombineFftFiles::Commit(NewFile& file)
         return QStringLiteral("it is being written by a processing run");
     const QByteArray target = QFile::encodeName(file.target.NativePath());
     // A journal that a killed writer left beside the earlier file would be rolled into the new one.
-    ::unlink((target + "-journal").constData());
+    ::unlink((target + VirtualVolume::JournalSuffix).constData());
     if (::rename(QFile::encodeName(file.temp).constData(), target.constData()) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     return {};
