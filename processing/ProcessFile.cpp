@@ -14,7 +14,6 @@
 #include "processing/RunPlan.h"
 #include "recording/ReaderHelpers.h"
 
-#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <algorithm>
@@ -107,7 +106,7 @@ void ReadDataThread::ProcessFile(const QString& file)
 void ReadDataThread::LeaveOut(const QString& file, const QString& why)
 {
     std::lock_guard lock(leftOutMutex_);
-    leftOut_ << QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) + " " + why;
+    leftOut_ << RecordingAndWhy(file, why);
 }
 
 // Only a recording read to its end without a stop, that nobody changed meanwhile and that no

@@ -67,6 +67,11 @@ uint64_t UsableDataLength(const RecordingFileClass& recording)
     return std::min(recording.data_len, RunBuffer::Remaining(*recording.ReadStream));
 }
 
+QString RecordingAndWhy(const QString& path, const QString& why)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + u' ' + why;
+}
+
 QString RefusalOfRecording(const RecordingFileClass& recording, const ProcessingSettings& settings)
 {
     if (recording.readerName.isEmpty() || !recording.ReadStream || !recording.ReadStream->IsOpen())
@@ -115,7 +120,7 @@ RunPlan PlanRun(const QStringList& recordings, const ProcessingSettings& setting
         recording.OpenFile(path);
         const QString refusal = RefusalOfRecording(recording, settings);
         if (!refusal.isEmpty())
-            plan.refused << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + " " + refusal;
+            plan.refused << RecordingAndWhy(path, refusal);
         const SampleLayout layout{BytesPerPair(recording.bits_per_sample), recording.numIqChannels == 2 ? 2u : 1u};
         const uint64_t bytes = recording.ReadStream ? RunBuffer::Remaining(*recording.ReadStream) : 0;
         const double rate =

@@ -30,6 +30,9 @@ struct RunPlan {
 // mending its header leaves 0xFFFFFFFF there, or any length past the end).
 uint64_t UsableDataLength(const RecordingFileClass& recording);
 
+// A line of a list of recordings that a run refuses or leaves out: the full path and why.
+QString RecordingAndWhy(const QString& path, const QString& why);
+
 // Why the run leaves out an opened recording when it comes to it: no reader took it, a sample
 // width no reader handles, or no sample rate once the run's clock correction is applied.
 // Empty when the run reads it.

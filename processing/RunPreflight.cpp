@@ -41,7 +41,7 @@ QString UnreadableRecordings(const QStringList& recordings, const RecordingSetti
     QStringList unreadable;
     for (const QString& path : recordings) {
         if (const QString why = UnreadableReason(path, settings); !why.isEmpty())
-            unreadable << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + " " + why;
+            unreadable << RecordingAndWhy(path, why);
     }
     if (unreadable.isEmpty())
         return {};
