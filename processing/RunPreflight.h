@@ -1,7 +1,7 @@
 // What a processing run checks before it deletes, creates or closes anything: its recordings
 // can be read and make a line, and its output can be written where it is asked for; and, as it
-// takes on each recording, that the recording's lines fit on the output's disk. Each gives the message to
-// show, or an empty text when the run may go on.
+// takes on each recording, that the recording's lines fit on the output's disk. Each gives the
+// message to show, or an empty text when the run may go on.
 #pragma once
 
 #include "recording/RecordingSettings.h"
@@ -39,8 +39,8 @@ QString OutputTooLarge(const QString& outputPath, uint64_t estimatedBytes);
 
 // Why a run writing outputPath leaves out the recording at path: the gap lines before it and
 // its own lines, estimated as what that many lines in the run's channels add to an FFT file
-// (whose fixed part the start counted), need more than the free space of the output's disk. Both sizes are in the message. Empty when they
-// fit, or when the free space cannot be told.
+// (whose fixed part the start counted), need more than the free space of the output's disk.
+// Both sizes are in the message. Empty when they fit, or when the free space cannot be told.
 QString RecordingTooLarge(const QString& outputPath, const QString& path, uint64_t gapLines, uint64_t lines,
                           uint64_t channels, int64_t displayWidth);
 
