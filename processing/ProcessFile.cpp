@@ -210,7 +210,7 @@ bool ReadDataThread::RunLineLoop(RecordingFileClass& rec, double start, double d
     // counts lines of whole blocks only, and a carried run shifts every run after it, so the
     // passes go on until the header's data is read; the last keeps the short run for the next
     // recording, which then continues the stream.
-    const uint64_t dataEnd = in.Position() + std::min<uint64_t>(rec.data_len, RunBuffer::Remaining(in));
+    const uint64_t dataEnd = in.Position() + UsableDataLength(rec);
     do {
         std::this_thread::yield();
         if (Aborted()) {
